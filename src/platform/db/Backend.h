@@ -1,0 +1,34 @@
+#pragma once
+// What a database backend does for a connection: connect, run a statement that returns rows
+// (all of them fetched into a dataset) or one that does not.
+
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/db/ConnectionParams.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Param.h"
+
+namespace r14::db {
+
+// A failure the database (or the way to it) reported; the message is the database's own.
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual void connect(const ConnectionParams& params) = 0;
+    virtual void disconnect() = 0;
+    virtual bool connected() const = 0;
+    // `sql` is the statement as the module writes it (Oracle SQL); a backend translates it if it must.
+    virtual std::unique_ptr<Dataset> fetch(const QString& sql, const ParamList& params) = 0;
+    virtual void execute(const QString& sql, const ParamList& params) = 0;
+};
+
+std::unique_ptr<Backend> makeBackend(const ConnectionParams& params);
+
+}  // namespace r14::db

@@ -1,0 +1,42 @@
+#pragma once
+// A database connection: its parameters, no login prompt, and an after-connect step that runs
+// every time the connection is established.
+
+#include <functional>
+#include <memory>
+
+#include "platform/db/Backend.h"
+#include "platform/db/ConnectionParams.h"
+
+namespace r14::db {
+
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    ConnectionParams& params() { return params_; }
+    const ConnectionParams& params() const { return params_; }
+
+    // Runs after every successful connect, on this connection. A failure in it closes the
+    // connection again and propagates.
+    std::function<void(Connection&)> afterConnect;
+
+    void open();
+    void close();
+    bool connected() const { return backend_ && backend_->connected(); }
+
+    // Used by queries. Throw DatabaseError when the connection is closed or the database refuses.
+    std::unique_ptr<Dataset> fetch(const QString& sql, const ParamList& params);
+    void execute(const QString& sql, const ParamList& params);
+
+private:
+    Backend& backend();
+
+    ConnectionParams params_;
+    std::unique_ptr<Backend> backend_;
+};
+
+}  // namespace r14::db

@@ -1,0 +1,127 @@
+#pragma once
+// In-memory dataset: every row of a result, fields by name in result order, a current row, and
+// edits kept in memory only (nothing is ever written back to the database).
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/db/FieldType.h"
+
+namespace r14::db {
+
+struct Field {
+    QString name;
+    FieldType type = FieldType::String;
+};
+
+// Date-times cross the module as a count of days since 30/12/1899 (whole part the date, fraction the time).
+double toDays(const QDateTime& value);
+QDateTime fromDays(double days);
+// The database layer's text form of a date-time, "YYYY-MM-DD HH:MM:SS".
+QString toStorageText(const QDateTime& value);
+// Parses the storage form ("YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD"); false when the text is not one.
+bool parseStorageText(std::string_view text, double& days);
+
+class Dataset {
+public:
+    class Builder;
+
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    const Field& field(int column) const { return fields_.at(column); }
+    const std::vector<Field>& fields() const { return fields_; }
+    // -1 when there is no such field; names compare without regard to letter case.
+    int fieldIndex(QStringView name) const;
+    // Throws std::out_of_range naming the field when it does not exist.
+    int requireField(QStringView name) const;
+
+    int rowCount() const { return rowCount_; }
+    bool isEmpty() const { return rowCount_ == 0; }
+
+    // Current row; -1 on an empty dataset.
+    int recNo() const { return current_; }
+    void first() { current_ = rowCount_ > 0 ? 0 : -1; eof_ = rowCount_ == 0; }
+    void last() { current_ = rowCount_ - 1; eof_ = rowCount_ == 0; }
+    void next();
+    void prior();
+    void moveTo(int row);
+    bool eof() const { return eof_; }
+
+    bool isNull(int row, int column) const { return cell(row, column).kind == Cell::Null; }
+    QVariant value(int row, int column) const;
+    QString asString(int row, int column) const;
+    double asDouble(int row, int column) const;
+    qint64 asInteger(int row, int column) const;
+
+    // Current-row shorthands by field name.
+    QVariant value(QStringView name) const { return value(current_, requireField(name)); }
+    QString asString(QStringView name) const { return asString(current_, requireField(name)); }
+    bool isNull(QStringView name) const { return isNull(current_, requireField(name)); }
+
+    // In-memory edit of one field; the value is converted to the field's type.
+    void setValue(int row, int column, const QVariant& value);
+
+private:
+    struct Cell {
+        enum Kind : std::uint8_t { Null, Int, Real, Text, Bytes };
+        Kind kind = Null;
+        union {
+            std::int64_t i;
+            double d;
+            std::uint32_t index;
+        };
+        Cell() : i(0) {}
+    };
+    struct Column {
+        std::vector<QString> texts;
+        std::vector<QByteArray> blobs;
+    };
+
+    const Cell& cell(int row, int column) const;
+    Cell& cell(int row, int column);
+
+    std::vector<Field> fields_;
+    std::vector<Column> columns_;
+    std::vector<Cell> cells_;  // row-major
+    int rowCount_ = 0;
+    int current_ = -1;
+    bool eof_ = true;
+};
+
+// Collects raw values column by column, row by row, then settles each field's type.
+class Dataset::Builder {
+public:
+    // `types` may hold DriverType::Unknown where the driver did not say; the values decide then.
+    Builder(std::vector<QString> names, std::vector<DriverColumnType> types);
+
+    void addNull();
+    void addInteger(std::int64_t value);
+    void addReal(double value);
+    void addText(std::string_view utf8);
+    void addBlob(const void* data, int size);
+    void addDateTime(double days);
+
+    std::unique_ptr<Dataset> finish();
+
+private:
+    Cell& nextCell();
+    void settleColumn(int column);
+
+    std::unique_ptr<Dataset> data_;
+    std::vector<DriverColumnType> types_;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::vector<std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>>> interned_;
+    int column_ = 0;
+};
+
+}  // namespace r14::db

@@ -1,0 +1,192 @@
+#include "platform/db/SqliteBackend.h"
+
+#include <soci/soci.h>
+#include <soci/sqlite3/soci-sqlite3.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "platform/db/oracle/OracleDialect.h"
+
+namespace r14::db {
+
+using namespace sqlite_api;
+
+namespace {
+
+// Declared column types, read the way an Oracle driver reports them.
+DriverColumnType declaredType(const char* decl) {
+    if (!decl) return {};
+    const QString text = QString::fromLatin1(decl).trimmed().toUpper();
+    static const QRegularExpression number(QStringLiteral(R"(^(NUMBER|NUMERIC|DECIMAL)\s*(\(\s*(\d+)\s*(,\s*(\d+)\s*)?\))?$)"));
+    const auto match = number.match(text);
+    if (match.hasMatch()) {
+        if (match.captured(3).isEmpty()) return {DriverType::FmtBCD, 38, 38};
+        const int precision = match.captured(3).toInt();
+        const int scale = match.captured(5).isEmpty() ? 0 : match.captured(5).toInt();
+        return {scale > 0 ? DriverType::FmtBCD : DriverType::BCD, precision, scale};
+    }
+    if (text == QLatin1String("DATE") || text.startsWith(QLatin1String("TIMESTAMP"))) return {DriverType::DateTime};
+    if (text.startsWith(QLatin1String("INT"))) return {DriverType::Int64};
+    if (text == QLatin1String("REAL") || text == QLatin1String("FLOAT") || text == QLatin1String("DOUBLE"))
+        return {DriverType::Double};
+    if (text.contains(QLatin1String("CHAR")) || text.contains(QLatin1String("TEXT")) || text.contains(QLatin1String("CLOB")))
+        return {DriverType::String};
+    if (text.contains(QLatin1String("BLOB")) || text.contains(QLatin1String("RAW"))) return {DriverType::Blob};
+    return {};
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+            throw DatabaseError(sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* get() const { return stmt_; }
+
+    void bind(const ParamList& params) {
+        for (const Param& param : params) {
+            const std::string name = ":" + param.name().toUpper().toStdString();
+            const int index = sqlite3_bind_parameter_index(stmt_, name.c_str());
+            if (index == 0) continue;
+            if (param.type() == ParamType::Unknown)
+                throw DatabaseError("Parâmetro '" + param.name().toStdString() + "': tipo de dado desconhecido");
+            int rc = SQLITE_OK;
+            if (param.isNull()) {
+                rc = sqlite3_bind_null(stmt_, index);
+            } else {
+                switch (param.type()) {
+                    case ParamType::Integer: rc = sqlite3_bind_int64(stmt_, index, param.value().toLongLong()); break;
+                    case ParamType::Float: rc = sqlite3_bind_double(stmt_, index, param.value().toDouble()); break;
+                    case ParamType::Date:
+                    case ParamType::DateTime: rc = bindText(index, toStorageText(param.value().toDateTime())); break;
+                    default: rc = bindText(index, param.value().toString()); break;
+                }
+            }
+            if (rc != SQLITE_OK) throw DatabaseError(sqlite3_errmsg(db_));
+        }
+    }
+
+    bool step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw DatabaseError(sqlite3_errmsg(db_));
+    }
+
+private:
+    int bindText(int index, const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        return sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+std::string connectString(const QString& path) {
+    QString quoted = path;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return "db=\"" + quoted.toStdString() + "\" readonly=1";
+}
+
+}  // namespace
+
+struct SqliteBackend::Impl {
+    soci::session session;
+    sqlite3* db = nullptr;
+    QHash<QString, std::string> translations;
+
+    const std::string& translate(const QString& sql) {
+        auto found = translations.find(sql);
+        if (found == translations.end()) {
+            try {
+                found = translations.insert(sql, oracle::translateToSqlite(sql.toStdString()).sql);
+            } catch (const oracle::DialectError& e) {
+                throw DatabaseError(e.what());
+            }
+        }
+        return *found;
+    }
+};
+
+SqliteBackend::SqliteBackend() : impl_(std::make_unique<Impl>()) {}
+SqliteBackend::~SqliteBackend() = default;
+
+void SqliteBackend::connect(const ConnectionParams& params) {
+    const QFileInfo file(params.database);
+    if (params.database.isEmpty() || !file.isFile())
+        throw DatabaseError("Banco de dados não encontrado: " + params.database.toStdString());
+    try {
+        impl_->session.open(soci::sqlite3, connectString(file.absoluteFilePath()));
+    } catch (const soci::soci_error& e) {
+        throw DatabaseError(e.get_error_message());
+    }
+    impl_->db = static_cast<soci::sqlite3_session_backend*>(impl_->session.get_backend())->conn_;
+    try {
+        oracle::installOracleRuntime(impl_->db, params.userName.toUpper().toStdString());
+        if (params.sqliteLogOn) params.sqliteLogOn(impl_->db, params.userName.toStdString(), params.password.toStdString());
+    } catch (const std::exception& e) {
+        disconnect();
+        throw DatabaseError(e.what());
+    }
+}
+
+void SqliteBackend::disconnect() {
+    impl_->translations.clear();
+    impl_->db = nullptr;
+    impl_->session.close();
+}
+
+bool SqliteBackend::connected() const { return impl_->db != nullptr; }
+
+std::unique_ptr<Dataset> SqliteBackend::fetch(const QString& sql, const ParamList& params) {
+    Statement statement(impl_->db, impl_->translate(sql));
+    statement.bind(params);
+    sqlite3_stmt* stmt = statement.get();
+    const int width = sqlite3_column_count(stmt);
+    std::vector<QString> names;
+    std::vector<DriverColumnType> types;
+    for (int i = 0; i < width; ++i) {
+        names.push_back(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+        types.push_back(declaredType(sqlite3_column_decltype(stmt, i)));
+    }
+    Dataset::Builder rows(std::move(names), std::move(types));
+    while (statement.step()) {
+        for (int i = 0; i < width; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_NULL: rows.addNull(); break;
+                case SQLITE_INTEGER: rows.addInteger(sqlite3_column_int64(stmt, i)); break;
+                case SQLITE_FLOAT: rows.addReal(sqlite3_column_double(stmt, i)); break;
+                case SQLITE_BLOB: rows.addBlob(sqlite3_column_blob(stmt, i), sqlite3_column_bytes(stmt, i)); break;
+                default: {
+                    // Oracle has no empty texts: a function that yields '' yields a null there.
+                    if (sqlite3_column_bytes(stmt, i) == 0) {
+                        rows.addNull();
+                        break;
+                    }
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                    rows.addText(std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
+                }
+            }
+        }
+    }
+    try {
+        return rows.finish();
+    } catch (const std::runtime_error& e) {
+        throw DatabaseError(e.what());
+    }
+}
+
+void SqliteBackend::execute(const QString& sql, const ParamList& params) {
+    Statement statement(impl_->db, impl_->translate(sql));
+    statement.bind(params);
+    while (statement.step()) {
+    }
+}
+
+}  // namespace r14::db

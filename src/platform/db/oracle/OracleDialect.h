@@ -1,0 +1,50 @@
+#pragma once
+// Oracle-dialect adapter: the module keeps its statements in Oracle SQL; on the embedded
+// SQLite plant database they are parsed into a tree and emitted as SQLite SQL with the
+// results Oracle would give. Nothing is patched textually.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sqlite_api { struct sqlite3; }
+
+namespace r14::db::oracle {
+
+// A statement (or a construct inside it) the adapter cannot translate. The message names the construct.
+class DialectError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Translation {
+    std::string sql;                      // SQLite statement; bind variables written as :NAME (upper case)
+    std::vector<std::string> parameters;  // upper-case bind names, in order of first appearance
+};
+
+// Translates one Oracle statement: SELECT (DISTINCT, UNION [ALL], sub-queries, GROUP BY, ORDER BY),
+// an anonymous PL/SQL block of procedure calls, or SET ROLE ... IDENTIFIED BY ...
+Translation translateToSqlite(std::string_view oracleSql);
+
+// Bind variables referenced by an Oracle statement (":name", ":1"), upper-cased, in order of first
+// appearance, ignoring string literals, quoted names and comments.
+std::vector<std::string> parameterNames(std::string_view oracleSql);
+
+// Name under which a schema-qualified database function or procedure is registered in SQLite:
+// "TORVA.PKG_TORVA.Get_Empresa" -> "TORVA__PKG_TORVA__GET_EMPRESA".
+std::string sqliteFunctionName(std::string_view dottedOracleName);
+
+// Name of the SQLite table that stands for a schema-qualified Oracle table:
+// "torva_pcp.quarteio" -> "TORVA_PCP.QUARTEIO" (one table whose name holds the dot).
+std::string sqliteTableName(std::string_view dottedOracleName);
+
+// Registers the Oracle built-ins the emitted SQL calls (ORA_* helpers, TO_CHAR, TO_DATE, TO_NUMBER,
+// UPPER/LOWER for accented letters, USER, SYSDATE, ...) on a connection, and switches off SQLite's
+// double-quoted string literals and makes LIKE case-sensitive. `userName` is what USER returns.
+void installOracleRuntime(sqlite_api::sqlite3* db, const std::string& userName);
+
+// Dates travel as text in one form, "YYYY-MM-DD HH:MM:SS".
+inline constexpr const char* kDateTimeFormat = "%Y-%m-%d %H:%M:%S";
+
+}  // namespace r14::db::oracle

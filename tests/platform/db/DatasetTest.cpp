@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "platform/db/Dataset.h"
+
+using namespace r14::db;
+
+namespace {
+// One column of values, typed by what the driver said (Unknown: by the values).
+std::unique_ptr<Dataset> column(DriverColumnType type, const std::function<void(Dataset::Builder&)>& fill) {
+    Dataset::Builder b({QStringLiteral("V")}, {type});
+    fill(b);
+    return b.finish();
+}
+}  // namespace
+
+TEST(Dataset, ValuesDecideTheTypeWhereTheDriverDidNotSay) {
+    struct Case {
+        const char* what;
+        std::function<void(Dataset::Builder&)> fill;
+        FieldType expected;
+    };
+    const Case cases[] = {
+        {"whole numbers", [](auto& b) { b.addInteger(1); b.addNull(); b.addInteger(3); }, FieldType::Int64},
+        {"whole and decimal", [](auto& b) { b.addInteger(1); b.addReal(2.5); }, FieldType::Double},
+        {"dates", [](auto& b) { b.addText("2026-12-15 10:30:00"); b.addText("2026-12-16 00:00:00"); }, FieldType::DateTimeStamp},
+        {"numbers and text", [](auto& b) { b.addInteger(1234); b.addText(" 0005"); }, FieldType::String},
+        {"a date and a text", [](auto& b) { b.addText("2026-12-15 10:30:00"); b.addText("x"); }, FieldType::String},
+        {"only nulls", [](auto& b) { b.addNull(); }, FieldType::String},
+    };
+    for (const Case& c : cases) {
+        auto d = column({}, c.fill);
+        EXPECT_STREQ(fieldTypeName(d->field(0).type), fieldTypeName(c.expected)) << c.what;
+    }
+}
+
+TEST(Dataset, MixedNumbersAndTextReadAsTheirOracleText) {
+    auto d = column({}, [](auto& b) { b.addInteger(1234); b.addText("0099"); b.addReal(2.5); b.addReal(7.0); });
+    EXPECT_EQ(d->asString(0, 0), "1234");
+    EXPECT_EQ(d->asString(1, 0), "0099");
+    EXPECT_EQ(d->asString(2, 0), "2.5");
+    EXPECT_EQ(d->asString(3, 0), "7");
+}
+
+TEST(Dataset, DateTimesReadAsDaysSince1899AndAsShortDateText) {
+    auto d = column({DriverType::DateTime}, [](auto& b) { b.addText("2024-03-05 00:00:00"); b.addText("2024-03-05 18:00:00"); });
+    EXPECT_EQ(d->value(0, 0).toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    EXPECT_DOUBLE_EQ(toDays(d->value(1, 0).toDateTime()), 45356.75);
+    EXPECT_EQ(d->asString(0, 0), "05/03/2024");
+    EXPECT_EQ(d->asString(1, 0), "05/03/2024 18:00:00");
+}
+
+TEST(Dataset, DeclaredWholeNumbersComeBackAsIntegersEvenWhenStoredAsReal) {
+    auto d = column({DriverType::BCD, 4, 0}, [](auto& b) { b.addReal(12.0); b.addText("7"); });
+    EXPECT_STREQ(fieldTypeName(d->field(0).type), "Int16");
+    EXPECT_EQ(d->value(0, 0).userType(), QMetaType::LongLong);
+    EXPECT_EQ(d->asInteger(1, 0), 7);
+}
+
+TEST(Dataset, StorageTextRejectsImpossibleDates) {
+    double days = 0;
+    EXPECT_TRUE(parseStorageText("2024-02-29 23:59:59", days));
+    EXPECT_FALSE(parseStorageText("2023-02-29 00:00:00", days));
+    EXPECT_FALSE(parseStorageText("2023-13-01", days));
+    EXPECT_FALSE(parseStorageText("15/12/2026", days));
+    EXPECT_EQ(fromDays(toDays(QDateTime(QDate(2026, 12, 15), QTime(23, 59, 59)))),
+              QDateTime(QDate(2026, 12, 15), QTime(23, 59, 59)));
+}
+
+TEST(Dataset, FieldsByNameIgnoreCaseAndAMissingOneIsNamed) {
+    Dataset::Builder b({QStringLiteral("CODIGO"), QStringLiteral("Descrição")}, {});
+    b.addInteger(1);
+    b.addText("Traseiro");
+    auto d = b.finish();
+    EXPECT_EQ(d->fieldIndex(u"codigo"), 0);
+    EXPECT_EQ(d->asString(u"descrição"), "Traseiro");
+    try {
+        d->requireField(u"PESO");
+        FAIL() << "expected an error";
+    } catch (const std::out_of_range& e) {
+        EXPECT_NE(std::string(e.what()).find("PESO"), std::string::npos);
+    }
+}
+
+TEST(Dataset, NavigatesRowsAndStopsAtTheEnds) {
+    auto d = column({}, [](auto& b) { for (int i = 1; i <= 3; ++i) b.addInteger(i); });
+    EXPECT_EQ(d->recNo(), 0);
+    EXPECT_FALSE(d->eof());
+    d->next();
+    d->next();
+    EXPECT_EQ(d->value(u"V").toInt(), 3);
+    d->next();
+    EXPECT_TRUE(d->eof());
+    EXPECT_EQ(d->recNo(), 2);
+    d->prior();
+    EXPECT_EQ(d->recNo(), 1);
+    d->first();
+    EXPECT_EQ(d->recNo(), 0);
+    EXPECT_THROW(d->moveTo(3), std::out_of_range);
+
+    auto empty = column({}, [](auto&) {});
+    EXPECT_TRUE(empty->isEmpty());
+    EXPECT_TRUE(empty->eof());
+    EXPECT_EQ(empty->recNo(), -1);
+}
+
+TEST(Dataset, EditsStayInMemoryAndKeepTheFieldType) {
+    Dataset::Builder b({QStringLiteral("SEL"), QStringLiteral("NOME")}, {});
+    b.addInteger(0);
+    b.addText("a");
+    b.addInteger(0);
+    b.addText("a");
+    auto d = b.finish();
+    d->setValue(0, 0, 1);
+    d->setValue(1, 1, QStringLiteral("b"));
+    EXPECT_EQ(d->asInteger(0, 0), 1);
+    EXPECT_EQ(d->asString(0, 1), "a");  // interned texts are not shared by an edit
+    EXPECT_EQ(d->asString(1, 1), "b");
+    d->setValue(0, 1, QVariant());
+    EXPECT_TRUE(d->isNull(0, 1));
+    EXPECT_THROW(d->setValue(0, 0, QStringLiteral("x")), std::invalid_argument);
+}

@@ -1,0 +1,170 @@
+// r14-sql: runs one Oracle statement through the dialect adapter against an embedded plant
+// database (or any plain SQLite file) and prints the rows as tab-separated text.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+
+#include "plant_db/PlantDatabase.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/SettingsText.h"
+
+using namespace r14::db;
+
+namespace {
+
+const char* kUsage =
+    "usage: r14-sql --db FILE [--plain] [--settings FILE] [--company N] (-f FILE.sql | STATEMENT) [NAME[:TYPE]=VALUE ...]\n"
+    "  --db FILE        the database file (an embedded plant database unless --plain)\n"
+    "  --plain          a plain SQLite file: no logon, no plant functions\n"
+    "  --settings FILE  NAME=VALUE lines with USER NAME and PASSWORD for the plant's logon\n"
+    "                   (default: the environment variables R14_USER and R14_PASSWORD)\n"
+    "  --company N      working company of the session\n"
+    "  TYPE             text, int, float, date (dd/mm/yyyy), datetime (dd/mm/yyyy hh:mm:ss) or null;\n"
+    "                   without it the value's form decides\n";
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void bind(Param& param, const QString& type, const QString& value) {
+    static const QRegularExpression integer(QStringLiteral(R"(^-?\d+$)"));
+    static const QRegularExpression decimal(QStringLiteral(R"(^-?\d+\.\d+$)"));
+    static const QRegularExpression date(QStringLiteral(R"(^\d\d/\d\d/\d{4}$)"));
+    static const QRegularExpression dateTime(QStringLiteral(R"(^\d\d/\d\d/\d{4} \d\d:\d\d(:\d\d)?$)"));
+    auto asDateTime = [&](const QString& text) {
+        QDateTime v = QDateTime::fromString(text, text.size() > 16 ? QStringLiteral("dd/MM/yyyy HH:mm:ss")
+                                                                   : QStringLiteral("dd/MM/yyyy HH:mm"));
+        if (!v.isValid()) throw UsageError("invalid date-time for " + param.name().toStdString());
+        return v;
+    };
+    auto asDate = [&](const QString& text) {
+        const QDate v = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+        if (!v.isValid()) throw UsageError("invalid date for " + param.name().toStdString());
+        return v;
+    };
+    QString kind = type;
+    if (kind.isEmpty()) {
+        if (value.isEmpty()) kind = QStringLiteral("null");
+        else if (integer.match(value).hasMatch()) kind = QStringLiteral("int");
+        else if (decimal.match(value).hasMatch()) kind = QStringLiteral("float");
+        else if (date.match(value).hasMatch()) kind = QStringLiteral("date");
+        else if (dateTime.match(value).hasMatch()) kind = QStringLiteral("datetime");
+        else kind = QStringLiteral("text");
+    }
+    if (kind == QLatin1String("null")) param.clear();
+    else if (kind == QLatin1String("int")) param.setAsInteger(value.toLongLong());
+    else if (kind == QLatin1String("float")) param.setAsFloat(value.toDouble());
+    else if (kind == QLatin1String("date")) param.setAsDate(asDate(value));
+    else if (kind == QLatin1String("datetime")) param.setAsDateTime(asDateTime(value));
+    else if (kind == QLatin1String("text")) param.setAsString(value);
+    else throw UsageError("unknown type " + kind.toStdString());
+}
+
+QString cellText(const Dataset& d, int row, int column) {
+    QString text = d.asString(row, column);
+    text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
+QString readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw UsageError("cannot read " + path.toStdString());
+    return QString::fromUtf8(file.readAll());
+}
+
+int run(const QStringList& args) {
+    QString database, statement, settingsPath, company;
+    bool plain = false;
+    QStringList assignments;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto next = [&]() -> QString {
+            if (i + 1 >= args.size()) throw UsageError(a.toStdString() + " needs a value");
+            return args[++i];
+        };
+        if (a == QLatin1String("--db")) database = next();
+        else if (a == QLatin1String("--plain")) plain = true;
+        else if (a == QLatin1String("--settings")) settingsPath = next();
+        else if (a == QLatin1String("--company")) company = next();
+        else if (a == QLatin1String("-f")) statement = readFile(next());
+        else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
+            std::cout << kUsage;
+            return 0;
+        } else if (statement.isEmpty()) statement = a;
+        else assignments << a;
+    }
+    if (database.isEmpty() || statement.trimmed().isEmpty()) throw UsageError("a database and a statement are needed");
+
+    Connection connection;
+    ConnectionParams& params = connection.params();
+    params.database = database;
+    if (!plain) {
+        const SettingsText settings(settingsPath.isEmpty() ? QString() : readFile(settingsPath));
+        params.userName = settings.value(QStringLiteral("USER NAME")).value_or(qEnvironmentVariable("R14_USER"));
+        params.password = settings.value(QStringLiteral("PASSWORD")).value_or(qEnvironmentVariable("R14_PASSWORD"));
+        if (company.isEmpty()) company = settings.valueOr(QStringLiteral("DEFAULT COMPANY"));
+        params.sqliteLogOn = r14::plantdb::logOn;
+        connection.afterConnect = [&company](Connection& c) {
+            Query q(c);
+            q.setSql({QStringLiteral("BEGIN TORVA.SET_NLS_PARAMETERS; END;")});
+            q.execute();
+            q.setSql({QStringLiteral("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:empresa); END;")});
+            q.paramByName(QStringLiteral("empresa")).setAsFloat(company.toDouble());
+            q.execute();
+        };
+    }
+    connection.open();
+
+    Query query(connection);
+    query.setSql(statement.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
+    for (const QString& assignment : assignments) {
+        const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+        if (equals <= 0) throw UsageError("expected NAME=VALUE, got " + assignment.toStdString());
+        QString name = assignment.left(equals), type;
+        if (const qsizetype colon = name.indexOf(QLatin1Char(':')); colon > 0) {
+            type = name.mid(colon + 1).toLower();
+            name = name.left(colon);
+        }
+        Param* param = query.findParam(name);
+        if (!param) throw UsageError("the statement has no parameter " + name.toStdString());
+        bind(*param, type, assignment.mid(equals + 1));
+    }
+
+    const QString head = statement.trimmed().left(6).toUpper();
+    if (head != QLatin1String("SELECT") && !statement.trimmed().startsWith(QLatin1Char('('))) {
+        query.execute();
+        return 0;
+    }
+    const Dataset& rows = query.open();
+    QTextStream out(stdout);
+    out.setEncoding(QStringConverter::Utf8);
+    QStringList names;
+    for (const Field& f : rows.fields()) names << f.name;
+    out << names.join(QLatin1Char('\t')) << '\n';
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rows.fieldCount(); ++c) cells << cellText(rows, r, c);
+        out << cells.join(QLatin1Char('\t')) << '\n';
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    try {
+        return run(app.arguments());
+    } catch (const UsageError& e) {
+        std::cerr << "r14-sql: " << e.what() << "\n" << kUsage;
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "r14-sql: " << e.what() << "\n";
+        return 1;
+    }
+}
