@@ -1,0 +1,26 @@
+#include "host/Exports.h"
+
+#include "host/Module.h"
+
+namespace {
+// Runs when the library is loaded and when it is unloaded.
+struct LibraryLifetime {
+    LibraryLifetime() { r14::host::Module::instance().load(); }
+    ~LibraryLifetime() { r14::host::Module::instance().unload(); }
+};
+}  // namespace
+
+// Built after the module's other static data (the mapping tables are built inside load()).
+static LibraryLifetime gLifetime;
+
+R14_EXPORT void R14_CALL DBSyncXE(std::int32_t, std::int32_t, const char* Settings) {
+    r14::host::Module::instance().DBSyncXE(Settings);
+}
+
+R14_EXPORT void R14_CALL SetEmpresa(double Empresa) { r14::host::Module::instance().SetEmpresa(Empresa); }
+
+R14_EXPORT void R14_CALL LibExit() { r14::host::Module::instance().LibExit(); }
+
+R14_EXPORT void R14_CALL Ex_F_RMapeamentoExpedicaoQuartosV8(std::int32_t, std::uint8_t Modal) {
+    r14::host::Module::instance().openReport(Modal != 0);
+}

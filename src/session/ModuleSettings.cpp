@@ -1,0 +1,33 @@
+#include "session/ModuleSettings.h"
+
+#include <dlfcn.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/db/SettingsText.h"
+
+namespace r14::session {
+
+QString ModuleSettings::moduleFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ModuleSettings::moduleFolder), &info) && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    return QCoreApplication::applicationDirPath();
+}
+
+ModuleSettings ModuleSettings::load(const QString& path) {
+    ModuleSettings settings;
+    QFile file(path.isEmpty() ? moduleFolder() + QStringLiteral("/r14.settings") : path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const db::SettingsText text(QString::fromUtf8(file.readAll()));
+        settings.driver = text.valueOr(QStringLiteral("DRIVER"), settings.driver).trimmed();
+        settings.rolePassword = text.valueOr(QStringLiteral("ROLE PASSWORD"));
+    }
+    if (qEnvironmentVariableIsSet("R14_DRIVER")) settings.driver = qEnvironmentVariable("R14_DRIVER");
+    if (qEnvironmentVariableIsSet("R14_ROLE_PASSWORD")) settings.rolePassword = qEnvironmentVariable("R14_ROLE_PASSWORD");
+    return settings;
+}
+
+}  // namespace r14::session

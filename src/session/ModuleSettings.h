@@ -1,0 +1,21 @@
+#pragma once
+// The module's own settings, kept beside the library in "r14.settings" (NAME=VALUE lines):
+//   DRIVER         sqlite (embedded plant database, the default), oracle or odbc
+//   ROLE PASSWORD  password of the database role TORVA_USER
+// The environment variables R14_DRIVER and R14_ROLE_PASSWORD override the file.
+
+#include <QString>
+
+namespace r14::session {
+
+struct ModuleSettings {
+    QString driver = QStringLiteral("sqlite");
+    QString rolePassword;
+
+    // Reads the file beside the library (or `path` when given), then the environment.
+    static ModuleSettings load(const QString& path = {});
+    // Folder of the module's library file (or of the program, when linked in statically).
+    static QString moduleFolder();
+};
+
+}  // namespace r14::session
