@@ -1,6 +1,7 @@
 #pragma once
 // Opening the report window for the host, and the long-lived lookup dialogs it uses.
 
+class QDateTime;
 class QWidget;
 
 namespace r14::host {
@@ -13,6 +14,6 @@ void releaseLookupDialogs();
 void showReportWindow(QWidget* owner, bool modal);
 
 // Whether the local clock is within three hours of the server's, either way.
-bool clocksAgree(const class QDateTime& local, const class QDateTime& server);
+bool clocksAgree(const QDateTime& local, const QDateTime& server);
 
 }  // namespace r14::host

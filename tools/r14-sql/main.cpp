@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <iostream>
 
-#include "plant_db/PlantDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SettingsText.h"
+#include "session/U_Global_Library.h"
 
 using namespace r14::db;
 
@@ -24,6 +24,8 @@ const char* kUsage =
     "  --settings FILE  NAME=VALUE lines with USER NAME and PASSWORD for the plant's logon\n"
     "                   (default: the environment variables R14_USER and R14_PASSWORD)\n"
     "  --company N      working company of the session\n"
+    "  --module-settings FILE  the module's settings (ROLE PASSWORD); default: r14.settings in the\n"
+    "                   library folder lib/ of the build, or $R14_ROLE_PASSWORD\n"
     "  TYPE             text, int, float, date (dd/mm/yyyy), datetime (dd/mm/yyyy hh:mm:ss) or null;\n"
     "                   without it the value's form decides\n";
 
@@ -78,7 +80,7 @@ QString readFile(const QString& path) {
 }
 
 int run(const QStringList& args) {
-    QString database, statement, settingsPath, company;
+    QString database, statement, settingsPath, company, moduleSettingsPath;
     bool plain = false;
     QStringList assignments;
     for (int i = 1; i < args.size(); ++i) {
@@ -91,6 +93,7 @@ int run(const QStringList& args) {
         else if (a == QLatin1String("--plain")) plain = true;
         else if (a == QLatin1String("--settings")) settingsPath = next();
         else if (a == QLatin1String("--company")) company = next();
+        else if (a == QLatin1String("--module-settings")) moduleSettingsPath = next();
         else if (a == QLatin1String("-f")) statement = readFile(next());
         else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             std::cout << kUsage;
@@ -100,27 +103,29 @@ int run(const QStringList& args) {
     }
     if (database.isEmpty() || statement.trimmed().isEmpty()) throw UsageError("a database and a statement are needed");
 
-    Connection connection;
-    ConnectionParams& params = connection.params();
-    params.database = database;
-    if (!plain) {
+    // A plant database is reached as the module reaches it: through the data holder, whose
+    // after-connect step enables the role, sets the language parameters and the company.
+    Connection plainConnection;
+    std::unique_ptr<r14::session::TGlobal_Library> holder;
+    Connection* connection = &plainConnection;
+    if (plain) {
+        plainConnection.params().database = database;
+    } else {
+        if (moduleSettingsPath.isEmpty())
+            moduleSettingsPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../../lib/r14.settings");
+        holder = std::make_unique<r14::session::TGlobal_Library>(nullptr, r14::session::ModuleSettings::load(moduleSettingsPath));
+        connection = &holder->DBXConnection;
         const SettingsText settings(settingsPath.isEmpty() ? QString() : readFile(settingsPath));
+        ConnectionParams& params = connection->params();
+        params.database = database;
         params.userName = settings.value(QStringLiteral("USER NAME")).value_or(qEnvironmentVariable("R14_USER"));
         params.password = settings.value(QStringLiteral("PASSWORD")).value_or(qEnvironmentVariable("R14_PASSWORD"));
-        if (company.isEmpty()) company = settings.valueOr(QStringLiteral("DEFAULT COMPANY"));
-        params.sqliteLogOn = r14::plantdb::logOn;
-        connection.afterConnect = [&company](Connection& c) {
-            Query q(c);
-            q.setSql({QStringLiteral("BEGIN TORVA.SET_NLS_PARAMETERS; END;")});
-            q.execute();
-            q.setSql({QStringLiteral("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(:empresa); END;")});
-            q.paramByName(QStringLiteral("empresa")).setAsFloat(company.toDouble());
-            q.execute();
-        };
+        params.setExtraParam(QStringLiteral("DEFAULT COMPANY"),
+                             company.isEmpty() ? settings.valueOr(QStringLiteral("DEFAULT COMPANY")) : company);
     }
-    connection.open();
+    connection->open();
 
-    Query query(connection);
+    Query query(*connection);
     query.setSql(statement.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
     for (const QString& assignment : assignments) {
         const qsizetype equals = assignment.indexOf(QLatin1Char('='));

@@ -20,6 +20,9 @@ namespace r14::db {
 struct Field {
     QString name;
     FieldType type = FieldType::String;
+    // How a provider would use the field if rows were ever written back (in update, in where, ...).
+    int providerFlags = 3;
+    bool required = false;
 };
 
 // Date-times cross the module as a count of days since 30/12/1899 (whole part the date, fraction the time).
@@ -37,6 +40,7 @@ public:
     int fieldCount() const { return static_cast<int>(fields_.size()); }
     const Field& field(int column) const { return fields_.at(column); }
     const std::vector<Field>& fields() const { return fields_; }
+    Field& fieldRef(int column) { return fields_.at(column); }
     // -1 when there is no such field; names compare without regard to letter case.
     int fieldIndex(QStringView name) const;
     // Throws std::out_of_range naming the field when it does not exist.

@@ -1,5 +1,7 @@
 #include "platform/ui/Messages.h"
 
+#include "platform/ui/Abort.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -29,6 +31,21 @@ void showMessage(MessageKind kind, const QString& text, QWidget* parent) {
     }
     QMessageBox box(iconOf(kind), QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+void reportFailure(const std::exception& failure, QWidget* parent) {
+    if (dynamic_cast<const Abort*>(&failure)) return;
+    showMessage(MessageKind::Error, QString::fromUtf8(failure.what()), parent);
+}
+
+bool runCommand(const std::function<void()>& action, QWidget* parent) {
+    try {
+        action();
+        return true;
+    } catch (const std::exception& failure) {
+        reportFailure(failure, parent);
+    }
+    return false;
 }
 
 MessageSink setMessageSink(MessageSink replacement) {

@@ -1,0 +1,47 @@
+#pragma once
+// The base of report filter windows: the commands Visualiza, Imprime and Sair, and the click
+// guard that lets the field being edited finish its checks first and refuses a second click
+// while a command runs.
+
+#include "ui/framework/C_Global_Form7.h"
+
+class QMenu;
+class QToolButton;
+
+namespace r14::report { class Report; }
+
+namespace r14::ui {
+
+class TCF_Print_Form7 : public TCF_Global_Form7 {
+    Q_OBJECT
+public:
+    explicit TCF_Print_Form7(QWidget* owner = nullptr);
+
+    QToolButton* B_Visualiza = nullptr;
+    QToolButton* B_Imprime = nullptr;
+    QToolButton* B_Sair = nullptr;
+    QMenu* Print_PopupMenu = nullptr;
+
+    // Whether a Visualiza or Imprime command is running.
+    bool commandRunning() const { return BotaoClicado; }
+
+    // The commands a derived window supplies; the sender is the button clicked.
+    virtual void B_VisualizaClick(QObject* sender);
+    virtual void B_ImprimeClick(QObject* sender);
+    void B_SairClick(QObject* sender);
+
+    // Shows `report` in a new preview window and releases the window when it closes.
+    void Preview(QObject* sender, report::Report& Report);
+
+private:
+    void guardedClick(QToolButton* button, void (TCF_Print_Form7::*handler)(QObject*));
+    QToolButton* addCommandButton(const QString& name, const QString& caption, const QString& hint);
+
+    bool BotaoClicado = false;
+};
+
+// How the preview window is shown; set by the preview window's code (tests replace it).
+using PreviewRunner = void (*)(QWidget* owner, report::Report& report);
+void setPreviewRunner(PreviewRunner runner);
+
+}  // namespace r14::ui

@@ -1,0 +1,19 @@
+#pragma once
+// One QApplication for a whole test program, on the offscreen platform.
+
+#include <QApplication>
+
+namespace r14::test {
+
+inline QApplication& application() {
+    static int argc = 1;
+    static char name[] = "r14-tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QApplication app(argc, argv);
+    }
+    return *qobject_cast<QApplication*>(QApplication::instance());
+}
+
+}  // namespace r14::test

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "platform/ui/Abort.h"
+#include "platform/ui/Messages.h"
+#include "support/QtApplication.h"
+#include "ui/framework/C_Print_Form7.h"
+
+using namespace r14::ui;
+
+namespace {
+
+// A report filter window with three fields, a memo and a grid, whose Visualiza command can be
+// made to re-enter (a second click while it runs), fail or abort.
+class FilterWindow : public TCF_Print_Form7 {
+public:
+    FilterWindow() {
+        auto* layout = new QVBoxLayout(clientArea());
+        for (auto* edit : {&first, &second, &third}) {
+            *edit = new QLineEdit(clientArea());
+            layout->addWidget(*edit);
+        }
+        memo = new QPlainTextEdit(clientArea());
+        layout->addWidget(memo);
+        grid = new QTableView(clientArea());
+        model.setColumnCount(3);
+        model.setRowCount(2);
+        grid->setModel(&model);
+        layout->addWidget(grid);
+        setClientSize(400, 400);
+        // The first field checks itself when it loses the focus.
+        connect(first, &QLineEdit::editingFinished, this, [this] { exitChecks.append(first->text()); });
+    }
+
+    void B_VisualizaClick(QObject* sender) override {
+        ++visualizaRuns;
+        senders.append(sender);
+        if (behaviour == Behaviour::ClickAgain) B_Imprime->click();  // re-entry through the message loop
+        if (behaviour == Behaviour::Fail) throw std::runtime_error("falha no comando");
+        if (behaviour == Behaviour::Abort) throw Abort();
+    }
+    void B_ImprimeClick(QObject* sender) override {
+        ++imprimeRuns;
+        senders.append(sender);
+    }
+
+    enum class Behaviour { Normal, ClickAgain, Fail, Abort } behaviour = Behaviour::Normal;
+    int visualizaRuns = 0, imprimeRuns = 0;
+    QList<QObject*> senders;
+    QStringList exitChecks;
+    QLineEdit *first = nullptr, *second = nullptr, *third = nullptr;
+    QPlainTextEdit* memo = nullptr;
+    QTableView* grid = nullptr;
+    QStandardItemModel model;
+};
+
+class PrintForm : public ::testing::Test {
+protected:
+    PrintForm() {
+        r14::test::application();
+        previousSink_ = setMessageSink([this](MessageKind kind, const QString& text) { messages.append({kind, text}); });
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    ~PrintForm() override { setMessageSink(previousSink_); }
+
+    FilterWindow window;
+    QList<std::pair<MessageKind, QString>> messages;
+
+private:
+    MessageSink previousSink_;
+};
+
+}  // namespace
+
+TEST_F(PrintForm, EnterMovesToTheNextFieldAndWrapsLikeTab) {
+    window.first->setFocus();
+    QTest::keyClick(window.first, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), window.second);
+    QTest::keyClick(window.second, Qt::Key_Enter);
+    EXPECT_EQ(QApplication::focusWidget(), window.third);
+    EXPECT_EQ(window.second->text(), "");  // the key never reached the field
+}
+
+TEST_F(PrintForm, EnterInAMemoMovesOnInsteadOfBreakingTheLine) {
+    window.memo->setFocus();
+    QTest::keyClicks(window.memo, "linha");
+    QTest::keyClick(window.memo, Qt::Key_Return);
+    EXPECT_EQ(window.memo->toPlainText(), "linha");
+    EXPECT_NE(QApplication::focusWidget(), window.memo);
+}
+
+TEST_F(PrintForm, EnterInAGridMovesTheSelectedColumnAndWraps) {
+    window.grid->setFocus();
+    window.grid->setCurrentIndex(window.model.index(1, 1));
+    QTest::keyClick(window.grid, Qt::Key_Return);
+    EXPECT_EQ(window.grid->currentIndex().column(), 2);
+    QTest::keyClick(window.grid, Qt::Key_Return);
+    EXPECT_EQ(window.grid->currentIndex().column(), 0);
+    EXPECT_EQ(window.grid->currentIndex().row(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), window.grid);
+}
+
+TEST_F(PrintForm, TheFieldBeingEditedChecksItselfBeforeTheCommand) {
+    window.first->setFocus();
+    QTest::keyClicks(window.first, "999");
+    window.B_Visualiza->click();
+    EXPECT_EQ(window.exitChecks, QStringList{"999"});
+    EXPECT_EQ(window.visualizaRuns, 1);
+    EXPECT_EQ(window.senders, QList<QObject*>{window.B_Visualiza});
+}
+
+TEST_F(PrintForm, ASecondClickWhileACommandRunsIsRefusedSilently) {
+    window.behaviour = FilterWindow::Behaviour::ClickAgain;
+    window.B_Visualiza->click();
+    EXPECT_EQ(window.visualizaRuns, 1);
+    EXPECT_EQ(window.imprimeRuns, 0);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(window.commandRunning());
+    window.B_Imprime->click();  // once the run has ended, Imprime works
+    EXPECT_EQ(window.imprimeRuns, 1);
+}
+
+TEST_F(PrintForm, AFailingCommandIsReportedAndTheGuardIsReset) {
+    window.behaviour = FilterWindow::Behaviour::Fail;
+    window.B_Visualiza->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].first, MessageKind::Error);
+    EXPECT_EQ(messages[0].second, "falha no comando");
+    EXPECT_FALSE(window.commandRunning());
+    window.behaviour = FilterWindow::Behaviour::Abort;
+    window.B_Visualiza->click();
+    EXPECT_EQ(messages.size(), 1);  // a silent abort shows nothing
+    window.behaviour = FilterWindow::Behaviour::Normal;
+    window.B_Visualiza->click();
+    EXPECT_EQ(window.visualizaRuns, 3);
+}
+
+TEST_F(PrintForm, AltLettersPressTheCommandsAndSairCloses) {
+    EXPECT_EQ(window.B_Visualiza->text(), "&Visualiza");
+    EXPECT_EQ(window.B_Visualiza->toolTip(), "Exibir o relatório em vídeo");
+    EXPECT_EQ(window.B_Imprime->toolTip(), "Imprimir o relatório");
+    EXPECT_EQ(window.B_Sair->toolTip(), "Fechar a janela");
+    QTest::keyClick(&window, Qt::Key_I, Qt::AltModifier);
+    EXPECT_EQ(window.imprimeRuns, 1);
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    EXPECT_FALSE(window.isVisible());
+}
