@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SettingsText.h"
+#include "platform/db/oracle/OracleDialect.h"
 #include "session/U_Global_Library.h"
 
 using namespace r14::db;
@@ -26,6 +27,7 @@ const char* kUsage =
     "  --company N      working company of the session\n"
     "  --module-settings FILE  the module's settings (ROLE PASSWORD); default: r14.settings in the\n"
     "                   library folder lib/ of the build, or $R14_ROLE_PASSWORD\n"
+    "  --translate      print the SQLite statement the adapter makes of it and stop\n"
     "  TYPE             text, int, float, date (dd/mm/yyyy), datetime (dd/mm/yyyy hh:mm:ss) or null;\n"
     "                   without it the value's form decides\n";
 
@@ -81,7 +83,7 @@ QString readFile(const QString& path) {
 
 int run(const QStringList& args) {
     QString database, statement, settingsPath, company, moduleSettingsPath;
-    bool plain = false;
+    bool plain = false, translate = false;
     QStringList assignments;
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -91,6 +93,7 @@ int run(const QStringList& args) {
         };
         if (a == QLatin1String("--db")) database = next();
         else if (a == QLatin1String("--plain")) plain = true;
+        else if (a == QLatin1String("--translate")) translate = true;
         else if (a == QLatin1String("--settings")) settingsPath = next();
         else if (a == QLatin1String("--company")) company = next();
         else if (a == QLatin1String("--module-settings")) moduleSettingsPath = next();
@@ -100,6 +103,11 @@ int run(const QStringList& args) {
             return 0;
         } else if (statement.isEmpty()) statement = a;
         else assignments << a;
+    }
+    if (translate && !statement.trimmed().isEmpty()) {
+        const auto translation = r14::db::oracle::translateToSqlite(statement.toStdString());
+        std::cout << translation.sql << "\n";
+        return 0;
     }
     if (database.isEmpty() || statement.trimmed().isEmpty()) throw UsageError("a database and a statement are needed");
 

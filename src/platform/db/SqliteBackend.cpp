@@ -127,6 +127,10 @@ void SqliteBackend::connect(const ConnectionParams& params) {
         throw DatabaseError(e.get_error_message());
     }
     impl_->db = static_cast<soci::sqlite3_session_backend*>(impl_->session.get_backend())->conn_;
+    // Transient automatic indexes look cheap to the planner and lure it into joining the
+    // company's whole slaughter with every order; the plant's own indexes and statistics serve
+    // the report better.
+    sqlite3_exec(impl_->db, "PRAGMA automatic_index = OFF", nullptr, nullptr, nullptr);
     try {
         oracle::installOracleRuntime(impl_->db, params.userName.toUpper().toStdString());
         if (params.sqliteLogOn) params.sqliteLogOn(impl_->db, params.userName.toStdString(), params.password.toStdString());
