@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 
 #include "platform/db/Query.h"
@@ -25,9 +26,17 @@ double peakMegabytes() {
     return usage.ru_maxrss / 1024.0;
 }
 
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// Wall time, and the process's processor time (what the query costs, whatever else the machine runs).
 struct Timing {
     int rows;
     double seconds;
+    double cpu;
 };
 
 Timing run(db::Connection& connection, const QString& file, const reports::ReportFilters& filters, bool legend) {
@@ -37,8 +46,9 @@ Timing run(db::Connection& connection, const QString& file, const reports::Repor
     else reports::prepareReportQuery(query, filters);
     QElapsedTimer clock;
     clock.start();
+    const double cpuAtStart = cpuSeconds();
     const int rows = query.open().rowCount();
-    return {rows, clock.nsecsElapsed() / 1e9};
+    return {rows, clock.nsecsElapsed() / 1e9, cpuSeconds() - cpuAtStart};
 }
 }  // namespace
 
@@ -75,14 +85,15 @@ int main(int argc, char** argv) {
         reports::ReportFilters oneDay = filters;
         oneDay.carregamento = reports::DateTimePeriod{QDateTime(middle, QTime(0, 0)), QDateTime(middle, QTime(23, 59, 59))};
         const Timing day = run(holder.DBXConnection, "report.sql", oneDay, false);
-        std::printf("report query, one shipping day (%s): %d rows in %.3f s\n",
-                    qPrintable(middle.toString("dd/MM/yyyy")), day.rows, day.seconds);
+        std::printf("report query, one shipping day (%s): %d rows in %.3f s (cpu %.3f s)\n",
+                    qPrintable(middle.toString("dd/MM/yyyy")), day.rows, day.seconds, day.cpu);
         const Timing all = run(holder.DBXConnection, "report.sql", filters, false);
-        std::printf("report query, whole plant (%s to %s): %d rows in %.3f s\n", qPrintable(first.toString("dd/MM/yyyy")),
-                    qPrintable(last.toString("dd/MM/yyyy")), all.rows, all.seconds);
+        std::printf("report query, whole plant (%s to %s): %d rows in %.3f s (cpu %.3f s)\n",
+                    qPrintable(first.toString("dd/MM/yyyy")), qPrintable(last.toString("dd/MM/yyyy")), all.rows, all.seconds,
+                    all.cpu);
         std::printf("peak memory after fetching the whole plant: %.1f MB\n", peakMegabytes());
         const Timing legend = run(holder.DBXConnection, "legend.sql", filters, true);
-        std::printf("legend query, whole plant: %d rows in %.3f s\n", legend.rows, legend.seconds);
+        std::printf("legend query, whole plant: %d rows in %.3f s (cpu %.3f s)\n", legend.rows, legend.seconds, legend.cpu);
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "report_query_bench: " << e.what() << "\n";

@@ -131,6 +131,9 @@ void SqliteBackend::connect(const ConnectionParams& params) {
     // company's whole slaughter with every order; the plant's own indexes and statistics serve
     // the report better.
     sqlite3_exec(impl_->db, "PRAGMA automatic_index = OFF", nullptr, nullptr, nullptr);
+    // A month of shipping reads the same index pages over and over: map the file instead of
+    // copying pages through read calls, and keep a larger cache of them.
+    sqlite3_exec(impl_->db, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     try {
         oracle::installOracleRuntime(impl_->db, params.userName.toUpper().toStdString());
         if (params.sqliteLogOn) params.sqliteLogOn(impl_->db, params.userName.toStdString(), params.password.toStdString());
