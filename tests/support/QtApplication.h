@@ -11,7 +11,8 @@ inline QApplication& application() {
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
+        // Never destroyed: Qt's own clean-up at exit would run after gtest has torn down.
+        new QApplication(argc, argv);
     }
     return *qobject_cast<QApplication*>(QApplication::instance());
 }

@@ -75,10 +75,11 @@ void TCF_Global_Form7::showEvent(QShowEvent* event) {
 }
 
 bool TCF_Global_Form7::eventFilter(QObject* watched, QEvent* event) {
+    // A key goes first to the focused control (or to the window when none has the focus); the
+    // same event then climbs to the parents when ignored, and must be previewed only once.
     if (event->type() == QEvent::KeyPress) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this && (widget == this || isAncestorOf(widget)))
-            return FormKeyPress(static_cast<QKeyEvent*>(event));
+        QWidget* first = focusWidget() ? focusWidget() : this;
+        if (watched == first && (first == this || isAncestorOf(first))) return FormKeyPress(static_cast<QKeyEvent*>(event));
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -62,16 +62,22 @@ public:
     QStandardItemModel model;
 };
 
+// Built before any window of the fixture.
+struct Application {
+    Application() { r14::test::application(); }
+};
+
 class PrintForm : public ::testing::Test {
 protected:
     PrintForm() {
-        r14::test::application();
         previousSink_ = setMessageSink([this](MessageKind kind, const QString& text) { messages.append({kind, text}); });
         window.show();
         QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
     ~PrintForm() override { setMessageSink(previousSink_); }
 
+    Application application_;
     FilterWindow window;
     QList<std::pair<MessageKind, QString>> messages;
 
@@ -149,8 +155,9 @@ TEST_F(PrintForm, AltLettersPressTheCommandsAndSairCloses) {
     EXPECT_EQ(window.B_Visualiza->toolTip(), "Exibir o relatório em vídeo");
     EXPECT_EQ(window.B_Imprime->toolTip(), "Imprimir o relatório");
     EXPECT_EQ(window.B_Sair->toolTip(), "Fechar a janela");
+    // A mnemonic animates the click: the command runs a moment later.
     QTest::keyClick(&window, Qt::Key_I, Qt::AltModifier);
-    EXPECT_EQ(window.imprimeRuns, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.imprimeRuns == 1; }));
     QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
 }
