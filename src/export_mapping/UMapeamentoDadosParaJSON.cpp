@@ -4,14 +4,10 @@
 
 namespace r14::export_mapping {
 
-std::unique_ptr<TMapeamento> MapaLote;
-std::unique_ptr<TMapeamento> MapaNotaFiscal;
-std::unique_ptr<TMapeamento> MapaCarcaca;
-std::unique_ptr<TMapeamento> MapaCarcacaPesoLote;
-std::unique_ptr<TMapeamento> MapaCarcacaPeso;
-std::unique_ptr<TMapeamento> MapaCarcacaLote;
-std::unique_ptr<TMapeamento> MapaLoteFornecedor;
-std::unique_ptr<TMapeamento> MapaLado;
+TMapeamentos& Mapeamentos() {
+    static TMapeamentos tables;
+    return tables;
+}
 
 namespace {
 struct Row {
@@ -29,7 +25,8 @@ std::unique_ptr<TMapeamento> makeTable(std::initializer_list<Row> rows) {
 }  // namespace
 
 void CriarMapeamentos() {
-    MapaLote = makeTable({
+    TMapeamentos& m = Mapeamentos();
+    m.MapaLote = makeTable({
         {"NUMERO_ORDEM_PRODUCAO", "nr_op", TJSONTipoCampo::tpString},
         {"DATA_ABATE", "dt_abate", TJSONTipoCampo::tpDate},
         {"CNPJ_FRIGORIFICO", "cnpj_emp_destino", TJSONTipoCampo::tpString},
@@ -67,12 +64,12 @@ void CriarMapeamentos() {
         {" ", "dt_alteracao_escala", TJSONTipoCampo::tpDate},
         {"NUMERO_MONITORAMENTO_TAC", "id_monitoramento", TJSONTipoCampo::tpString},
     });
-    MapaNotaFiscal = makeTable({
+    m.MapaNotaFiscal = makeTable({
         {"CHAVE_ACESSO", "chave", TJSONTipoCampo::tpString},
         {"NUMERO_NOTA_FISCAL_PRODUTOR", "numero", TJSONTipoCampo::tpString},
         {"SERIE", "serie", TJSONTipoCampo::tpString},
     });
-    MapaCarcaca = makeTable({
+    m.MapaCarcaca = makeTable({
         {"id_acabamento", "in_id_acabamento", TJSONTipoCampo::tpInteger},
         {"id_conformacao", "in_id_conformacao", TJSONTipoCampo::tpInteger},
         {"id_contusao", "in_flag_contusao", TJSONTipoCampo::tpInteger},
@@ -97,26 +94,26 @@ void CriarMapeamentos() {
         {"in_dif", "in_dif", TJSONTipoCampo::tpString},
         {"cod_barra_ind", "in_cod_barra_ind", TJSONTipoCampo::tpString},
     });
-    MapaCarcacaPesoLote = makeTable({
+    m.MapaCarcacaPesoLote = makeTable({
         {"DATA_ABATE", "in_dt_abate", TJSONTipoCampo::tpDate},
         {"SEQUENCIA", "in_nr_sequencial", TJSONTipoCampo::tpInteger},
         {"CARCACA", "in_nr_banda", TJSONTipoCampo::tpInteger},
         {"PESO", "in_peso", TJSONTipoCampo::tpNumeric},
         {"ID_LOTE_ECOTRACE", "in_nr_lote_abate", TJSONTipoCampo::tpString},
     });
-    MapaCarcacaPeso = makeTable({
+    m.MapaCarcacaPeso = makeTable({
         {"DATA_ABATE", "in_dt_abate", TJSONTipoCampo::tpDate},
         {"SEQUENCIA", "in_nr_sequencial", TJSONTipoCampo::tpInteger},
         {"CARCACA", "in_nr_banda", TJSONTipoCampo::tpInteger},
         {"PESO", "in_peso", TJSONTipoCampo::tpNumeric},
     });
-    MapaCarcacaLote = makeTable({
+    m.MapaCarcacaLote = makeTable({
         {"DATA_ABATE", "in_dt_abate", TJSONTipoCampo::tpDate},
         {"SEQUENCIA", "in_nr_sequencial", TJSONTipoCampo::tpInteger},
         {"CARCACA", "in_nr_banda", TJSONTipoCampo::tpInteger},
         {"ID_LOTE_ECOTRACE", "in_nr_lote_abate", TJSONTipoCampo::tpString},
     });
-    MapaLoteFornecedor = makeTable({
+    m.MapaLoteFornecedor = makeTable({
         {"data_abate", "v_dt_abate", TJSONTipoCampo::tpDate},
         {"st_forn_cpf_cnpj", "v_forn_cpf_cnpj", TJSONTipoCampo::tpString},
         {"st_forn_ie", "v_forn_ie", TJSONTipoCampo::tpString},
@@ -126,7 +123,7 @@ void CriarMapeamentos() {
         {"nr_sequencial_final", "v_nr_sequencial_final", TJSONTipoCampo::tpInteger},
         {"id_escala_abate", "v_nr_escala_abate", TJSONTipoCampo::tpInteger},
     });
-    MapaLado = makeTable({
+    m.MapaLado = makeTable({
         {"dt_abate", "in_dt_abate", TJSONTipoCampo::tpDate},
         {"nr_sequencial", "in_nr_sequencial", TJSONTipoCampo::tpInteger},
         {"nr_lote_abate", "in_nr_lote_abate", TJSONTipoCampo::tpString},
@@ -135,8 +132,9 @@ void CriarMapeamentos() {
 }
 
 void LiberarMapeamentos() {
-    for (auto* table : {&MapaLote, &MapaNotaFiscal, &MapaCarcaca, &MapaCarcacaPesoLote, &MapaCarcacaPeso,
-                        &MapaCarcacaLote, &MapaLoteFornecedor, &MapaLado}) {
+    TMapeamentos& m = Mapeamentos();
+    for (auto* table : {&m.MapaLote, &m.MapaNotaFiscal, &m.MapaCarcaca, &m.MapaCarcacaPesoLote, &m.MapaCarcacaPeso,
+                        &m.MapaCarcacaLote, &m.MapaLoteFornecedor, &m.MapaLado}) {
         // The reference is cleared before the table goes.
         std::unique_ptr<TMapeamento> released = std::move(*table);
     }

@@ -22,14 +22,20 @@ private:
     std::vector<TDeDadosParaJSON> entries_;
 };
 
-extern std::unique_ptr<TMapeamento> MapaLote;
-extern std::unique_ptr<TMapeamento> MapaNotaFiscal;
-extern std::unique_ptr<TMapeamento> MapaCarcaca;
-extern std::unique_ptr<TMapeamento> MapaCarcacaPesoLote;
-extern std::unique_ptr<TMapeamento> MapaCarcacaPeso;
-extern std::unique_ptr<TMapeamento> MapaCarcacaLote;
-extern std::unique_ptr<TMapeamento> MapaLoteFornecedor;
-extern std::unique_ptr<TMapeamento> MapaLado;
+// The module-level references to the eight tables.
+struct TMapeamentos {
+    std::unique_ptr<TMapeamento> MapaLote;
+    std::unique_ptr<TMapeamento> MapaNotaFiscal;
+    std::unique_ptr<TMapeamento> MapaCarcaca;
+    std::unique_ptr<TMapeamento> MapaCarcacaPesoLote;
+    std::unique_ptr<TMapeamento> MapaCarcacaPeso;
+    std::unique_ptr<TMapeamento> MapaCarcacaLote;
+    std::unique_ptr<TMapeamento> MapaLoteFornecedor;
+    std::unique_ptr<TMapeamento> MapaLado;
+};
+
+// Made on first use, so that it outlives whatever built the tables at load and releases them at unload.
+TMapeamentos& Mapeamentos();
 
 // Builds the eight tables in order (replacing any that exist).
 void CriarMapeamentos();

@@ -7,7 +7,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <vector>
 #include <stdexcept>
 #include <string>
 
@@ -42,9 +46,6 @@ public:
     SetEmpresaFn setEmpresa;
     LibExitFn libExit;
     ReportFn report;
-
-    // Only the four exports are visible.
-    bool exports(const char* name) const { return dlsym(handle_, name) != nullptr; }
 
 private:
     template <typename Fn>
@@ -103,11 +104,20 @@ TEST_F(HostLifecycle, LoadConnectSelectCompanyExitAndUnload) {
     EXPECT_EQ(failureOf([&] { module.libExit(); }), "");
 }
 
-TEST_F(HostLifecycle, ExportsOnlyItsFourFunctions) {
-    LoadedModule module;
-    EXPECT_FALSE(module.exports("_ZN3r144host6Module8instanceEv"));
-    EXPECT_FALSE(module.exports("sqlite3_open"));
-    module.libExit();
+TEST(HostLibrary, ExportsOnlyItsFourFunctions) {
+    // The library's own dynamic symbols (its dependencies' are not its exports).
+    FILE* pipe = popen("nm -D --defined-only " R14_LIBRARY_PATH, "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<std::string> functions;
+    char line[512];
+    while (fgets(line, sizeof line, pipe)) {
+        char kind = 0;
+        char name[400] = {};
+        if (sscanf(line, "%*s %c %399s", &kind, name) == 2 && (kind == 'T' || kind == 'W')) functions.emplace_back(name);
+    }
+    pclose(pipe);
+    std::sort(functions.begin(), functions.end());
+    EXPECT_EQ(functions, (std::vector<std::string>{"DBSyncXE", "Ex_F_RMapeamentoExpedicaoQuartosV8", "LibExit", "SetEmpresa"}));
 }
 
 TEST_F(HostLifecycle, CallsOutOfOrderFailWithAClearError) {

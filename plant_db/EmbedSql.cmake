@@ -1,0 +1,28 @@
+# Writes a C++ header that holds SQL files as string constants.
+#   cmake -DOUTPUT=<header> -DNAMES=<name|...> -DFILES=<file|...> -P EmbedSql.cmake
+# Each file becomes `inline constexpr std::string_view <name>` (split in pieces that every
+# compiler accepts as one literal).
+set(text "#pragma once\n// Generated from the SQL files of plant_db/ at build time; edit those, not this.\n\n")
+string(APPEND text "#include <string_view>\n\nnamespace r14::plantdb::sql_text {\n\n")
+string(REPLACE "|" ";" NAMES "${NAMES}")
+string(REPLACE "|" ";" FILES "${FILES}")
+list(LENGTH NAMES count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  list(GET NAMES ${i} name)
+  list(GET FILES ${i} file)
+  file(READ "${file}" content)
+  string(APPEND text "inline constexpr std::string_view ${name} =\n")
+  string(LENGTH "${content}" length)
+  set(offset 0)
+  while(offset LESS length)
+    string(SUBSTRING "${content}" ${offset} 8000 piece)
+    string(APPEND text "    R\"plantsql(${piece})plantsql\"\n")
+    math(EXPR offset "${offset} + 8000")
+  endwhile()
+  string(APPEND text "    ;\n\n")
+endforeach()
+string(APPEND text "}  // namespace r14::plantdb::sql_text\n")
+file(WRITE "${OUTPUT}.tmp" "${text}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

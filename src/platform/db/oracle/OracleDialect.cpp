@@ -1,0 +1,57 @@
+#include "platform/db/oracle/OracleDialect.h"
+
+#include "platform/db/oracle/Parser.h"
+#include "platform/db/oracle/SqliteEmitter.h"
+#include "platform/db/oracle/SqlText.h"
+#include "platform/db/oracle/Tokenizer.h"
+#include "platform/db/oracle/Unicode.h"
+
+#include <algorithm>
+
+namespace r14::db::oracle {
+namespace {
+
+ast::QualifiedName upperCaseParts(std::string_view dotted)
+{
+    ast::QualifiedName parts;
+    std::size_t start = 0;
+    while (true) {
+        const auto dot = dotted.find('.', start);
+        parts.push_back(ast::Identifier{toUpperUtf8(dotted.substr(start, dot - start)), false});
+        if (dot == std::string_view::npos)
+            break;
+        start = dot + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+Translation translateToSqlite(std::string_view oracleSql)
+{
+    Parser parser(oracleSql);
+    const ast::Statement statement = parser.parseStatement();
+    return Translation{SqliteEmitter{}.emit(statement), parameterNames(oracleSql)};
+}
+
+std::vector<std::string> parameterNames(std::string_view oracleSql)
+{
+    std::vector<std::string> names;
+    for (const Token& token : tokenize(oracleSql)) {
+        if (token.kind == TokenKind::Bind && std::find(names.begin(), names.end(), token.text) == names.end())
+            names.push_back(token.text);
+    }
+    return names;
+}
+
+std::string sqliteFunctionName(std::string_view dottedOracleName)
+{
+    return functionNameFromParts(upperCaseParts(dottedOracleName));
+}
+
+std::string sqliteTableName(std::string_view dottedOracleName)
+{
+    return tableNameFromParts(upperCaseParts(dottedOracleName));
+}
+
+}  // namespace r14::db::oracle

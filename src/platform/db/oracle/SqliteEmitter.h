@@ -1,0 +1,17 @@
+#pragma once
+// Writes a parsed Oracle statement as SQLite SQL with Oracle's meaning: Oracle semantics that
+// SQLite lacks go through the runtime functions of OracleRuntime.cpp; plain comparisons between
+// columns stay plain so SQLite can use its indexes.
+
+#include "platform/db/oracle/Ast.h"
+
+#include <string>
+
+namespace r14::db::oracle {
+
+class SqliteEmitter {
+public:
+    std::string emit(const ast::Statement& statement) const;
+};
+
+}  // namespace r14::db::oracle

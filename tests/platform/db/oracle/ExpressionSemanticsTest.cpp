@@ -1,0 +1,157 @@
+// Oracle's results for single expressions, evaluated through the adapter on SQLite.
+
+#include "platform/db/oracle/OracleTestDb.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace r14::db::oracle::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct ExpressionCase {
+    const char* expression;
+    Value expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const ExpressionCase& c) { return os << c.expression; }
+
+class OracleExpression : public ::testing::TestWithParam<ExpressionCase> {
+protected:
+    OracleDb db;
+};
+
+TEST_P(OracleExpression, GivesOraclesResult)
+{
+    EXPECT_EQ(db.eval(GetParam().expression), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EmptyStringIsNull, OracleExpression, ::testing::Values(
+    ExpressionCase{"CASE WHEN '' IS NULL THEN 'null' ELSE 'not null' END", "null"},
+    ExpressionCase{"NVL('', 'x')", "x"},
+    ExpressionCase{"LENGTH('')", Null}));
+
+INSTANTIATE_TEST_SUITE_P(Concatenation, OracleExpression, ::testing::Values(
+    ExpressionCase{"'a' || NULL || 'b'", "ab"},
+    ExpressionCase{"NULL || ''", Null},
+    ExpressionCase{"'n=' || 5", "n=5"},
+    ExpressionCase{"2.5 || ''", "2.5"},
+    ExpressionCase{"0.5 || '|' || -0.25", ".5|-.25"},
+    ExpressionCase{"7 / 2 || ''", "3.5"},
+    ExpressionCase{"TO_DATE('02/11/2026 13:00', 'DD/MM/YYYY HH24:MI') || ''", "02/11/2026"},
+    ExpressionCase{"CONCAT('a', 'b')", "ab"}));
+
+INSTANTIATE_TEST_SUITE_P(Decode, OracleExpression, ::testing::Values(
+    ExpressionCase{"DECODE(NULL, 1, 'one', NULL, 'null matched', 'other')", "null matched"},
+    ExpressionCase{"DECODE(2, 1, 'one', 2, 'two')", "two"},
+    ExpressionCase{"DECODE(3, 1, 'one', 2, 'two')", Null},
+    ExpressionCase{"DECODE(3, 1, 'one', 'other')", "other"},
+    ExpressionCase{"DECODE('02', 2, 'compared as numbers', 'no')", "compared as numbers"},
+    ExpressionCase{"DECODE(2, '02', 'yes', 'compared as text')", "compared as text"},
+    ExpressionCase{"DECODE(2, 1, 10, '7')", 7},
+    ExpressionCase{"DECODE(2, 1, 'a', 2)", "2"},
+    ExpressionCase{"DECODE(2, 1, NULL, 2.50)", "2.5"},
+    ExpressionCase{"DECODE(1, 1, 'a', 2, 1 / 0)", "a"},
+    ExpressionCase{"DECODE(1, 1, 10, 'not a number')", 10}));
+
+INSTANTIATE_TEST_SUITE_P(NullFunctions, OracleExpression, ::testing::Values(
+    ExpressionCase{"NVL(NULL, 3)", 3},
+    ExpressionCase{"NVL(1, 3)", 1},
+    ExpressionCase{"NVL2(NULL, 'a', 'b')", "b"},
+    ExpressionCase{"NVL2(0, 'a', 'b')", "a"},
+    ExpressionCase{"NULLIF(1, 1)", Null},
+    ExpressionCase{"COALESCE(NULL, NULL, 3)", 3},
+    ExpressionCase{"GREATEST(1, 3, 2)", 3},
+    ExpressionCase{"LEAST(1, NULL)", Null}));
+
+INSTANTIATE_TEST_SUITE_P(Arithmetic, OracleExpression, ::testing::Values(
+    ExpressionCase{"7 / 2", 3.5},
+    ExpressionCase{"6 / 3", 2},
+    ExpressionCase{"2.5 * 2", 5},
+    ExpressionCase{"'3' + 4", 7},
+    ExpressionCase{"-(2 - 5)", 3},
+    ExpressionCase{"TO_DATE('31/12/2026', 'DD/MM/YYYY') + 1", "2027-01-01 00:00:00"},
+    ExpressionCase{"TO_DATE('01/03/2026', 'DD/MM/YYYY') - 0.5", "2026-02-28 12:00:00"},
+    ExpressionCase{"TO_DATE('03/03/2026', 'DD/MM/YYYY') - TO_DATE('01/03/2026 12', 'DD/MM/YYYY HH24')", 1.5}));
+
+INSTANTIATE_TEST_SUITE_P(TextFunctions, OracleExpression, ::testing::Values(
+    ExpressionCase{"UPPER('ação')", "AÇÃO"},
+    ExpressionCase{"LOWER('ÉPOCA Á')", "época á"},
+    ExpressionCase{"UPPER(NULL)", Null},
+    ExpressionCase{"SUBSTR('abcdef', 0, 2)", "ab"},
+    ExpressionCase{"SUBSTR('abcdef', 3)", "cdef"},
+    ExpressionCase{"SUBSTR('abcdef', -2)", "ef"},
+    ExpressionCase{"SUBSTR('abcdef', -7)", Null},
+    ExpressionCase{"SUBSTR('abc', 4)", Null},
+    ExpressionCase{"SUBSTR('abc', 2, 0)", Null},
+    ExpressionCase{"SUBSTR('ação', 2, 2)", "çã"},
+    ExpressionCase{"SUBSTR(12345, 2, 3)", "234"},
+    ExpressionCase{"SUBSTR('abc', 1.9, 1)", "a"},
+    ExpressionCase{"INSTR('banana', 'an')", 2},
+    ExpressionCase{"INSTR('banana', 'an', 1, 2)", 4},
+    ExpressionCase{"INSTR('banana', 'an', -1)", 4},
+    ExpressionCase{"INSTR('banana', 'an', -1, 2)", 2},
+    ExpressionCase{"INSTR('banana', 'x')", 0},
+    ExpressionCase{"INSTR('ação', 'ã')", 3},
+    ExpressionCase{"LENGTH('ação')", 4},
+    ExpressionCase{"LENGTH(12.50)", 4},
+    ExpressionCase{"REPLACE('banana', 'a', 'o')", "bonono"},
+    ExpressionCase{"REPLACE('aaa', 'a')", Null},
+    ExpressionCase{"REPLACE('abc', NULL, 'x')", "abc"},
+    ExpressionCase{"LPAD('7', 3, '0')", "007"},
+    ExpressionCase{"LPAD('abcd', 2)", "ab"},
+    ExpressionCase{"RPAD('ab', 5, 'xy')", "abxyx"},
+    ExpressionCase{"LPAD('x', 0)", Null},
+    ExpressionCase{"TRIM('  a b  ')", "a b"},
+    ExpressionCase{"TRIM('   ')", Null},
+    ExpressionCase{"TRIM(5)", "5"},
+    ExpressionCase{"LTRIM('xxaxx', 'x')", "axx"},
+    ExpressionCase{"RTRIM('xxaxx', 'x')", "xxa"},
+    ExpressionCase{"TRIM('x' FROM 'xxaxx')", "a"},
+    ExpressionCase{"TRIM(LEADING '0' FROM '0070')", "70"},
+    ExpressionCase{"TRIM(TRAILING FROM ' a ')", " a"}));
+
+INSTANTIATE_TEST_SUITE_P(NumberFunctions, OracleExpression, ::testing::Values(
+    ExpressionCase{"ROUND(2.675, 2)", 2.68},
+    ExpressionCase{"ROUND(-2.5)", -3},
+    ExpressionCase{"ROUND(1250, -2)", 1300},
+    ExpressionCase{"TRUNC(2.679, 2)", 2.67},
+    ExpressionCase{"TRUNC(-2.5)", -2},
+    ExpressionCase{"ABS(-3)", 3},
+    ExpressionCase{"MOD(-11, 4)", -3},
+    ExpressionCase{"MOD(5, 0)", 5},
+    ExpressionCase{"MOD(7.5, 2)", 1.5},
+    ExpressionCase{"SIGN(-2)", -1},
+    ExpressionCase{"FLOOR(-2.5)", -3},
+    ExpressionCase{"CEIL(2.1)", 3}));
+
+struct FailureCase {
+    const char* expression;
+    const char* error;
+};
+
+std::ostream& operator<<(std::ostream& os, const FailureCase& c) { return os << c.expression; }
+
+class FailingOracleExpression : public ::testing::TestWithParam<FailureCase> {
+protected:
+    OracleDb db;
+};
+
+TEST_P(FailingOracleExpression, FailsWithOraclesError)
+{
+    EXPECT_THAT(db.errorOf(std::string("SELECT ") + GetParam().expression + " FROM DUAL"), HasSubstr(GetParam().error));
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, FailingOracleExpression, ::testing::Values(
+    FailureCase{"1 / 0", "ORA-01476: divisor is equal to zero"},
+    FailureCase{"'x' + 1", "ORA-01722"},
+    FailureCase{"DECODE('abc', 1, 'x')", "ORA-01722"},
+    FailureCase{"DECODE(2, 1, 10, 'not a number')", "ORA-01722"},
+    FailureCase{"INSTR('a', 'a', 1, 0)", "ORA-01428"},
+    FailureCase{"TRIM('xy' FROM 'xxa')", "ORA-30001"},
+    FailureCase{"TO_DATE('01/01/2026', 'DD/MM/YYYY') * 2", "ORA-00932"},
+    FailureCase{"\"no_such_column\"", "no such column"}));
+
+}  // namespace
+}  // namespace r14::db::oracle::testing

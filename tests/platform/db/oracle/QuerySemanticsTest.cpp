@@ -1,0 +1,141 @@
+// Oracle's results for whole queries on small tables: ordering of NULLs, LIKE, result names,
+// set operators, sub-queries, aggregates, and DECODE typed from values met at run time.
+
+#include "platform/db/oracle/OracleTestDb.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace r14::db::oracle::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class OracleQuery : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.exec(R"(CREATE TABLE T (K INTEGER, N INTEGER, S TEXT, R REAL);
+                   INSERT INTO T VALUES (1, 10, 'abc', 5.0), (2, NULL, '7', 2.5), (3, 30, NULL, NULL),
+                                        (4, 40, '8', NULL), (7, 70, '07', NULL);
+                   CREATE TABLE W (NAME TEXT);
+                   INSERT INTO W VALUES ('abc'), ('ABC'), ('a_b'), ('axb');)");
+    }
+
+    std::vector<Value> column(std::string_view sql, const Binds& binds = {})
+    {
+        std::vector<Value> values;
+        for (const Row& row : db.query(sql, binds))
+            values.push_back(row.at(0));
+        return values;
+    }
+
+    OracleDb db;
+};
+
+TEST_F(OracleQuery, NullsSortLastAscendingAndFirstDescendingUnlessToldOtherwise)
+{
+    EXPECT_THAT(column("select n from t where k < 4 order by n"), ElementsAre(10, 30, Null));
+    EXPECT_THAT(column("select n from t where k < 4 order by n desc"), ElementsAre(Null, 30, 10));
+    EXPECT_THAT(column("select n from t where k < 4 order by n nulls first"), ElementsAre(Null, 10, 30));
+    EXPECT_THAT(column("select n from t where k < 4 order by 1 desc nulls last"), ElementsAre(30, 10, Null));
+}
+
+TEST_F(OracleQuery, LikeIsCaseSensitiveAndHonoursEscape)
+{
+    EXPECT_THAT(column("select name from w where name like 'a%' order by name"), ElementsAre("a_b", "abc", "axb"));
+    EXPECT_THAT(column("select name from w where name like 'A%'"), ElementsAre("ABC"));
+    EXPECT_THAT(column(R"(select name from w where name like 'a\_%' escape '\')"), ElementsAre("a_b"));
+    EXPECT_THAT(column("select name from w where name not like '%b%' order by name"), ElementsAre("ABC"));
+}
+
+TEST_F(OracleQuery, ResultColumnsAreNamedAsOracleNamesThem)
+{
+    EXPECT_THAT(db.columnNames("select k, k as alias_a, k \"Mixed Case\", k + 1, 'x', count(1) from t group by k"),
+                ElementsAre("K", "ALIAS_A", "Mixed Case", "K+1", "'X'", "COUNT(1)"));
+    EXPECT_THAT(db.columnNames("select * from (select k \"Código\", s from t) v"), ElementsAre("Código", "S"));
+    EXPECT_THAT(db.columnNames("select t.*, 1 one from t"), ElementsAre("K", "N", "S", "R", "ONE"));
+}
+
+TEST_F(OracleQuery, StoredNumbersConcatenateInOraclesTextForm)
+{
+    EXPECT_THAT(column("select r || '' from t where k in (1, 2) order by k"), ElementsAre("5", "2.5"));
+}
+
+TEST_F(OracleQuery, DecodeConvertsToTheTypesOfTheValuesItMeets)
+{
+    // the first result (a number here) decides: a numeric text result becomes a number ...
+    EXPECT_THAT(column("select decode(k, 9, n, s) from t where k = 4"), ElementsAre(8));
+    // ... and one that is not a number fails
+    EXPECT_THAT(db.errorOf("select decode(k, 9, n, s) from t where k = 1"), HasSubstr("ORA-01722"));
+    // an unknown (NULL) first result leaves the others as they are
+    EXPECT_THAT(column("select decode(k, 9, n, s) from t where k = 2"), ElementsAre("7"));
+    // the first search value decides how values compare: as numbers, '07' = 7 ...
+    EXPECT_THAT(column("select decode(s, k, 'same', 'different') from t where k in (4, 7) order by k"),
+                ElementsAre("different", "same"));
+    // ... as text, 7 is '7', not '07'
+    EXPECT_THAT(column("select decode(k, s, 'same', 'different') from t where k = 7"), ElementsAre("different"));
+    EXPECT_THAT(db.errorOf("select decode(s, k, 1, 0) from t where k = 1"), HasSubstr("ORA-01722"));
+    EXPECT_THAT(column("select decode(s, null, 'no text', s) from t where k in (1, 3) order by k"),
+                ElementsAre("abc", "no text"));
+}
+
+TEST_F(OracleQuery, DecodeDoesNotEvaluateBranchesItDoesNotTake)
+{
+    EXPECT_THAT(column("select decode(k, 1, 'one', 1 / (k - k)) from t where k = 1"), ElementsAre("one"));
+}
+
+TEST_F(OracleQuery, SetOperatorsFollowOracle)
+{
+    EXPECT_THAT(column("select k from t where k < 3 minus select k from t where k = 2"), ElementsAre(1));
+    EXPECT_THAT(column("select k from t intersect select k from t where k > 3 order by 1"), ElementsAre(4, 7));
+    EXPECT_THAT(column("select 1 from t union select 1 from dual"), ElementsAre(1));
+    EXPECT_EQ(column("select 1 from t union all select 1 from dual").size(), 6u);
+    EXPECT_THAT(column("select k from t where k = 1 union all (select k from t where k = 2) order by 1 desc"),
+                ElementsAre(2, 1));
+}
+
+TEST_F(OracleQuery, SubqueriesInSelectListWhereAndFrom)
+{
+    EXPECT_THAT(column("select (select max(n) from t) from dual"), ElementsAre(70));
+    EXPECT_THAT(column("select k from t where k in (select k from t where n is null)"), ElementsAre(2));
+    EXPECT_THAT(column("select k from t a where exists (select 1 from t b where b.k = a.k + 1) order by k"),
+                ElementsAre(1, 2, 3));
+    EXPECT_THAT(column("select k from (select k from t order by k desc) where k > 3"), ElementsAre(7, 4));
+}
+
+TEST_F(OracleQuery, AggregatesWithDistinctGroupByAndHaving)
+{
+    db.exec("CREATE TABLE G (GRP TEXT, V INTEGER); INSERT INTO G VALUES ('a', 1), ('a', 1), ('a', 2), ('b', NULL);");
+    const auto rows = db.query("select count(*), count(v), count(distinct v), sum(distinct v), sum(v), min(v), max(v) from g");
+    EXPECT_THAT(rows, ElementsAre(ElementsAre(4, 3, 2, 3, 4, 1, 2)));
+    EXPECT_THAT(db.query("select grp, count(v) from g group by grp having count(*) > 1"), ElementsAre(ElementsAre("a", 3)));
+}
+
+TEST_F(OracleQuery, AnsiJoinsKeepTheirMeaning)
+{
+    EXPECT_THAT(db.query("select a.k, b.n from t a left outer join t b on b.k = a.k + 1 where a.k < 4 order by a.k"),
+                ElementsAre(ElementsAre(1, Null), ElementsAre(2, 30), ElementsAre(3, 40)));
+    EXPECT_THAT(column("select a.k from t a join t b using (k) where b.n = 40"), ElementsAre(4));
+}
+
+TEST_F(OracleQuery, RowidIsTheRowsId)
+{
+    EXPECT_THAT(db.query("select rowid, name from w where name = 'a_b'"), ElementsAre(ElementsAre(3, "a_b")));
+}
+
+TEST_F(OracleQuery, BindVariablesByNameAndNumber)
+{
+    EXPECT_THAT(column("select k from t where k between :low and :1 order by k desc", {{"LOW", 2}, {"1", 3}}),
+                ElementsAre(3, 2));
+}
+
+TEST_F(OracleQuery, QuotedNamesThatMatchNoColumnAreErrorsNotStrings)
+{
+    EXPECT_THAT(db.errorOf(R"(select "Nope" from t)"), HasSubstr("no such column"));
+    EXPECT_THAT(db.errorOf(R"(select k from t where s = "abc")"), HasSubstr("no such column"));
+}
+
+}  // namespace
+}  // namespace r14::db::oracle::testing
