@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstdio>
 
 #include "platform/db/oracle/OracleDialect.h"
 
@@ -151,7 +152,17 @@ void SqliteBackend::disconnect() {
 
 bool SqliteBackend::connected() const { return impl_->db != nullptr; }
 
+// Support aid: with R14_SQL_PLAN set, SQLite's plan of every statement goes to the error output.
+static void printPlan(sqlite3* db, const std::string& sql) {
+    Statement plan(db, "EXPLAIN QUERY PLAN " + sql);
+    while (plan.step()) {
+        std::fprintf(stderr, "%d %d %s\n", sqlite3_column_int(plan.get(), 0), sqlite3_column_int(plan.get(), 1),
+                     reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 3)));
+    }
+}
+
 std::unique_ptr<Dataset> SqliteBackend::fetch(const QString& sql, const ParamList& params) {
+    if (qEnvironmentVariableIsSet("R14_SQL_PLAN")) printPlan(impl_->db, impl_->translate(sql));
     Statement statement(impl_->db, impl_->translate(sql));
     statement.bind(params);
     sqlite3_stmt* stmt = statement.get();
