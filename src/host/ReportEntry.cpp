@@ -8,7 +8,10 @@
 #include <memory>
 
 #include "platform/ui/Messages.h"
+#include "session/U_Global_Library.h"
 #include "session/U_Rotinas7.h"
+#include "ui/lookup/C_PesquisaGlobal7.h"
+#include "ui/lookup/C_PesquisaGlobal7Report.h"
 
 namespace r14::host {
 
@@ -30,8 +33,28 @@ QDialog* createReportWindow(QWidget* owner) {
 }
 }  // namespace
 
-void createLookupDialogs() {}
-void releaseLookupDialogs() {}
+LookupDialogs::LookupDialogs() = default;
+LookupDialogs::~LookupDialogs() = default;
+
+LookupDialogs& lookupDialogs() {
+    // Made at load, on first use: it outlives the object that runs the module's start-up and shutdown.
+    static LookupDialogs dialogs;
+    return dialogs;
+}
+
+void createLookupDialogs() {
+    db::Connection* connection = &session::Global_Library->DBXConnection;
+    lookupDialogs().F_PesquisaGlobal7 = std::make_unique<ui::lookup::TF_PesquisaGlobal7>(connection);
+    lookupDialogs().F_PesquisaGlobal7Report = std::make_unique<ui::lookup::TF_PesquisaGlobal7Report>(connection);
+}
+
+void releaseLookupDialogs() {
+    // Each reference is cleared before its dialog goes.
+    auto single = std::move(lookupDialogs().F_PesquisaGlobal7);
+    single.reset();
+    auto multiple = std::move(lookupDialogs().F_PesquisaGlobal7Report);
+    multiple.reset();
+}
 
 bool clocksAgree(const QDateTime& local, const QDateTime& server) {
     const qint64 difference = server.secsTo(local);

@@ -1,10 +1,26 @@
 #pragma once
 // Opening the report window for the host, and the long-lived lookup dialogs it uses.
 
+#include <memory>
+
 class QDateTime;
 class QWidget;
 
+namespace r14::ui::lookup {
+class TF_PesquisaGlobal7;
+class TF_PesquisaGlobal7Report;
+}  // namespace r14::ui::lookup
+
 namespace r14::host {
+
+// The module's lookup dialogs, reused by every lookup from load to LibExit.
+struct LookupDialogs {
+    LookupDialogs();
+    ~LookupDialogs();
+    std::unique_ptr<ui::lookup::TF_PesquisaGlobal7> F_PesquisaGlobal7;
+    std::unique_ptr<ui::lookup::TF_PesquisaGlobal7Report> F_PesquisaGlobal7Report;
+};
+LookupDialogs& lookupDialogs();
 
 void createLookupDialogs();
 void releaseLookupDialogs();

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "HandBuiltPlant.h"
+#include "support/HandBuiltPlant.h"
 #include "support/QtPrinters.h"
 #include "platform/db/Query.h"
 #include "reports/quarter_shipment/ReportQuery.h"

@@ -1,6 +1,9 @@
-#include "HandBuiltPlant.h"
+#include "support/HandBuiltPlant.h"
 
 #include <sqlite3.h>
+
+#include <QBuffer>
+#include <QImage>
 
 #include <stdexcept>
 #include <string>
@@ -24,10 +27,22 @@ void exec(sqlite3* db, const std::string& sql) {
     }
 }
 
+void setLogo(sqlite3* db, int company, const QByteArray& bytes) {
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE \"TORVA_FIS.EMPRESA\" SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = ?", -1, &update, nullptr);
+    sqlite3_bind_blob(update, 1, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(update, 2, company);
+    const int rc = sqlite3_step(update);
+    sqlite3_finalize(update);
+    if (rc != SQLITE_DONE) throw std::runtime_error("cannot store the logo");
+}
+
 // Two carcasses slaughtered here on 01/12/2026 (lot 7) and one received from another plant,
 // quartered and shipped on 02/12/2026 in order 77 (invoice 123456) to one customer.
 const char* kPlant = R"(
-INSERT INTO "TORVA_FIS.EMPRESA" (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE, UF, SIF) VALUES (1, 'FRIGORIFICO TESTE', 'BARRA DO GARÇAS', 'MT', 2543);
+INSERT INTO "TORVA_FIS.EMPRESA" (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE, UF, SIF) VALUES (1, 'FRIGORIFICO TESTE', 'BARRA DO GARÇAS', 'MT', 2543),
+    (2, 'FRIGORIFICO COM LOGO', 'CUIABA', 'MT', 1111), (3, 'FRIGORIFICO LOGO INVALIDO', 'CUIABA', 'MT', 2222);
+
 INSERT INTO "TORVA_PEC.PARAMETROS" VALUES (1, 1, 0);
 INSERT INTO "TORVA_PCP.LINHA_PRODUCAO" VALUES (1, 1, 'ABATE', 1, 'M', NULL, NULL);
 INSERT INTO "TORVA_PCP.LINHA_PRODUCAO" VALUES (2, 1, 'QUARTEJAMENTO', 1, 'M', NULL, 'UNIDADE 2');
@@ -101,6 +116,15 @@ HandBuiltPlant::HandBuiltPlant() {
         for (const std::string& table : tables) exec(db, "DELETE FROM \"" + table + "\"");
         exec(db, "UPDATE \"TORVA.CONFIG_TORVA\" SET GERAR_ESTOQUE_ABATE = 'N'");
         exec(db, kPlant);
+        // Company 2 keeps a real bitmap as its logo, company 3 bytes that are no picture.
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        QImage logo(40, 20, QImage::Format_RGB32);
+        logo.fill(Qt::darkRed);
+        logo.save(&buffer, "BMP");
+        setLogo(db, 2, bmp);
+        setLogo(db, 3, QByteArray("isto nao e um bitmap"));
         exec(db, "COMMIT; ANALYZE");
     } catch (...) {
         sqlite3_close(db);
