@@ -1,0 +1,82 @@
+// r14-host, the stand-in for the plant's host program, run as a user runs it.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QString>
+
+#include "plant_db/PlantDatabase.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct HostRun {
+    int exitCode;
+    QString output;
+};
+
+class HostProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new r14::test::TempDir();
+        r14::plantdb::GeneratorOptions options;
+        options.headsPerDay = 2;
+        options.days = 1;
+        options.userName = "R14TESTE";
+        options.userPassword = "senha-certa";
+        options.rolePassword = "papel-de-teste";
+        r14::plantdb::generatePlant(dir_->path("plant.db").toStdString(), options);
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+
+    static HostRun run(const QString& password, const QStringList& extraArguments, bool display = true) {
+        const QString settings = dir_->path("plant.settings");
+        QFile file(settings);
+        file.open(QIODevice::WriteOnly);
+        file.write(("SERVER NAME=" + dir_->path("plant.db") + "\nUSER NAME=R14TESTE\nPASSWORD=" + password +
+                    "\nDEFAULT COMPANY=1\n").toUtf8());
+        file.close();
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("R14_ROLE_PASSWORD", "papel-de-teste");
+        env.remove("ASAN_OPTIONS");
+        env.remove("LD_PRELOAD");
+        if (display) env.insert("R14_ALLOW_OFFSCREEN", "1");
+        else env.remove("R14_ALLOW_OFFSCREEN");
+        host.setProcessEnvironment(env);
+        host.setProcessChannelMode(QProcess::MergedChannels);
+        host.start(R14_HOST_PATH, QStringList{"--settings", settings, "--library", R14_LIBRARY_PATH} + extraArguments);
+        if (!host.waitForFinished(60000)) host.kill();
+        return {host.exitCode(), QString::fromLocal8Bit(host.readAll())};
+    }
+
+    static r14::test::TempDir* dir_;
+};
+r14::test::TempDir* HostProgram::dir_ = nullptr;
+
+}  // namespace
+
+TEST_F(HostProgram, OpensTheReportWindowAndClosesCleanly) {
+    for (const QStringList& mode : {QStringList{}, QStringList{"--modal"}}) {
+        const HostRun r = run("senha-certa", QStringList{"--company", "3", "--close-after", "300"} + mode);
+        EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    }
+}
+
+TEST_F(HostProgram, AWrongPasswordIsPrintedAndEndsWithAnError) {
+    const HostRun r = run("senha-errada", {"--close-after", "300"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.output.contains("ORA-01017")) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains("senha-errada"));
+}
+
+TEST_F(HostProgram, WithoutADisplayItSaysSoInsteadOfWaiting) {
+    const HostRun r = run("senha-certa", {}, false);
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("no display")) << r.output.toStdString();
+}
