@@ -80,3 +80,50 @@ TEST_F(HostProgram, WithoutADisplayItSaysSoInsteadOfWaiting) {
     EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains("no display")) << r.output.toStdString();
 }
+
+// r14-sql, the support console, on the same plant.
+namespace {
+HostRun runConsole(const QString& plant, const QStringList& arguments) {
+    QProcess console;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("R14_USER", "R14TESTE");
+    env.insert("R14_PASSWORD", "senha-certa");
+    env.insert("R14_ROLE_PASSWORD", "papel-de-teste");
+    env.remove("ASAN_OPTIONS");
+    console.setProcessEnvironment(env);
+    console.start(R14_SQL_PATH, QStringList{"--db", plant} + arguments);
+    if (!console.waitForFinished(60000)) console.kill();
+    return {console.exitCode(), QString::fromUtf8(console.readAllStandardOutput()) + QString::fromUtf8(console.readAllStandardError())};
+}
+}  // namespace
+
+TEST_F(HostProgram, TheConsolePrintsRowsAsTabSeparatedTextWithAHeader) {
+    const HostRun r = runConsole(dir_->path("plant.db"),
+                                 {"select codigo_familia, descricao, referencia_rastreabilidade ref from torva_pcp.familia "
+                                  "where codigo_familia = :c",
+                                  "c=999999"});
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_EQ(r.output, "CODIGO_FAMILIA\tDESCRICAO\tREF\n");
+
+    const HostRun nulls = runConsole(dir_->path("plant.db"), {"select 1 um, '' vazio, null nada from dual"});
+    EXPECT_EQ(nulls.output, "UM\tVAZIO\tNADA\n1\t\t\n");
+}
+
+TEST_F(HostProgram, TheConsoleRunsTheReportQueryOnThePlant) {
+    const HostRun r = runConsole(dir_->path("plant.db"),
+                                 {"-f", R14_SOURCE_DIR "/src/reports/quarter_shipment/sql/report.sql", "ID_LINHA_PRODUCAO=1",
+                                  "REFERENCIA_RASTREABILIDADE=0", "ID_DESTINO_ABATE=0", "ORDEM=0", "codigo_sif:text=0",
+                                  "listarConformePara=1", "SEQUENCIAL_PEDIDO=0", "QUEBRA_PEDIDO=1", "PESO_FINAL_EXPEDICAO=0",
+                                  "DATA_ABATE="});
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    const QStringList lines = r.output.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("NUMERO_PEDIDO\tSEQUENCIAL_PEDIDO\tNOTA_SAIDA\tGRUPO\t"));
+    EXPECT_EQ(lines[1].split('\t').size(), 32);
+}
+
+TEST_F(HostProgram, TheConsoleReportsAStatementItCannotRunAndExitsWithAnError) {
+    const HostRun r = runConsole(dir_->path("plant.db"), {"select x from t connect by prior x = y"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.output.contains("CONNECT")) << r.output.toStdString();
+}
