@@ -11,13 +11,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct ExpressionCase {
-    const char* expression;
-    Value expected;
-};
-
-std::ostream& operator<<(std::ostream& os, const ExpressionCase& c) { return os << c.expression; }
-
 class FormatModel : public ::testing::TestWithParam<ExpressionCase> {
 protected:
     OracleDb db;

@@ -34,6 +34,13 @@ struct Value {
 
 inline const Value Null{};
 
+// One expression and the value Oracle gives for it, for table-driven tests.
+struct ExpressionCase {
+    const char* expression;
+    Value expected;
+};
+inline std::ostream& operator<<(std::ostream& os, const ExpressionCase& c) { return os << c.expression; }
+
 using Row = std::vector<Value>;
 using Binds = std::map<std::string, Value>;
 
