@@ -2,12 +2,11 @@
 
 #include <QDateTime>
 #include <QDialog>
-#include <QLabel>
 #include <QPointer>
-#include <QVBoxLayout>
 #include <memory>
 
 #include "platform/ui/Messages.h"
+#include "reports/quarter_shipment/U_RMapeamentoExpedicaoQuartosV8.h"
 #include "session/U_Global_Library.h"
 #include "session/U_Rotinas7.h"
 #include "ui/lookup/C_PesquisaGlobal7.h"
@@ -22,13 +21,10 @@ QPointer<QDialog> F_RMapeamentoExpedicaoQuartosV8;
 constexpr qint64 kMaxClockDifferenceSeconds = 3 * 60 * 60;  // 0.125 day
 
 QDialog* createReportWindow(QWidget* owner) {
-    auto* window = new QDialog(owner, Qt::Window);
-    window->setObjectName(QStringLiteral("F_RMapeamentoExpedicaoQuartosV8"));
-    window->setWindowTitle(QStringLiteral("R14 - Mapeamento Expedição Quartos"));
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    auto* layout = new QVBoxLayout(window);
-    layout->addWidget(new QLabel(QStringLiteral("R14 - Mapeamento Expedição Quartos"), window));
-    window->resize(543, 537);
+    auto* window = new reports::TF_RMapeamentoExpedicaoQuartosV8(session::Global_Library->DBXConnection,
+                                                                 lookupDialogs().F_PesquisaGlobal7.get(),
+                                                                 lookupDialogs().F_PesquisaGlobal7Report.get(), owner);
+    window->setWindowFlag(Qt::Window);
     return window;
 }
 }  // namespace
