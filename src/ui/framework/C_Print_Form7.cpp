@@ -3,21 +3,12 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QToolButton>
-#include <stdexcept>
 
 #include "platform/ui/Abort.h"
 #include "platform/ui/Messages.h"
+#include "ui/framework/U_Preview7.h"
 
 namespace r14::ui {
-
-namespace {
-PreviewRunner& previewRunner() {
-    static PreviewRunner runner = nullptr;
-    return runner;
-}
-}  // namespace
-
-void setPreviewRunner(PreviewRunner runner) { previewRunner() = runner; }
 
 TCF_Print_Form7::TCF_Print_Form7(QWidget* owner) : TCF_Global_Form7(owner) {
     setObjectName(QStringLiteral("CF_Print_Form7"));
@@ -85,8 +76,13 @@ void TCF_Print_Form7::B_ImprimeClick(QObject*) {}
 void TCF_Print_Form7::B_SairClick(QObject*) { close(); }
 
 void TCF_Print_Form7::Preview(QObject*, report::Report& Report) {
-    if (!previewRunner()) throw std::logic_error("Visualização não disponível");
-    previewRunner()(this, Report);
+    auto* preview = new TCF_Preview7(this);
+    // Released once the current message has been handled, also when the preview fails.
+    struct Release {
+        TCF_Preview7* window;
+        ~Release() { window->deleteLater(); }
+    } release{preview};
+    preview->Execute(Report);
 }
 
 }  // namespace r14::ui

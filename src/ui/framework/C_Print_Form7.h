@@ -40,8 +40,4 @@ private:
     bool BotaoClicado = false;
 };
 
-// How the preview window is shown; set by the preview window's code (tests replace it).
-using PreviewRunner = void (*)(QWidget* owner, report::Report& report);
-void setPreviewRunner(PreviewRunner runner);
-
 }  // namespace r14::ui
