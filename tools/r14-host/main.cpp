@@ -105,8 +105,16 @@ int run(int argc, char** argv) {
                     });
                 }
                 report(0, options.modal ? 1 : 0);
-                if (!options.modal && !QApplication::topLevelWidgets().isEmpty()) {
-                    QApplication::setQuitOnLastWindowClosed(true);
+                if (!options.modal) {
+                    // The module's windows belong to its hidden application window, so Qt does not
+                    // see them as last windows: the loop ends when none of them is on screen.
+                    QTimer watcher;
+                    QObject::connect(&watcher, &QTimer::timeout, [] {
+                        for (QWidget* w : QApplication::topLevelWidgets())
+                            if (w->isVisible()) return;
+                        QApplication::quit();
+                    });
+                    watcher.start(200);
                     QApplication::exec();
                 }
             }
