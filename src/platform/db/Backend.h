@@ -3,6 +3,7 @@
 // (all of them fetched into a dataset) or one that does not.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -18,6 +19,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The statement was stopped by its progress callback; nothing was fetched.
+class FetchCancelled : public DatabaseError {
+public:
+    FetchCancelled() : DatabaseError("Consulta cancelada pelo usuário") {}
+};
+
+// Called now and then while a statement runs and its rows come in, with the rows fetched so far;
+// returning false stops the statement (FetchCancelled). A backend that cannot call back never does.
+using FetchProgress = std::function<bool(int rowsFetched)>;
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -27,6 +38,8 @@ public:
     // `sql` is the statement as the module writes it (Oracle SQL); a backend translates it if it must.
     virtual std::unique_ptr<Dataset> fetch(const QString& sql, const ParamList& params) = 0;
     virtual void execute(const QString& sql, const ParamList& params) = 0;
+    // Progress of the fetches that follow; an empty function: none.
+    virtual void setFetchProgress(FetchProgress progress) { (void)progress; }
 };
 
 std::unique_ptr<Backend> makeBackend(const ConnectionParams& params);

@@ -19,6 +19,7 @@ void Connection::open() {
     if (connected()) return;
     auto backend = makeBackend(params_);
     backend->connect(params_);
+    backend->setFetchProgress(fetchProgress_);
     backend_ = std::move(backend);
     if (afterConnect) {
         try {
@@ -45,5 +46,10 @@ std::unique_ptr<Dataset> Connection::fetch(const QString& sql, const ParamList& 
 }
 
 void Connection::execute(const QString& sql, const ParamList& params) { backend().execute(sql, params); }
+
+void Connection::setFetchProgress(FetchProgress progress) {
+    fetchProgress_ = std::move(progress);
+    if (backend_) backend_->setFetchProgress(fetchProgress_);
+}
 
 }  // namespace r14::db

@@ -32,11 +32,16 @@ public:
     std::unique_ptr<Dataset> fetch(const QString& sql, const ParamList& params);
     void execute(const QString& sql, const ParamList& params);
 
+    // Progress of the fetches that follow (a long report can be watched and cancelled); kept
+    // across reconnects. An empty function removes it.
+    void setFetchProgress(FetchProgress progress);
+
 private:
     Backend& backend();
 
     ConnectionParams params_;
     std::unique_ptr<Backend> backend_;
+    FetchProgress fetchProgress_;
 };
 
 }  // namespace r14::db

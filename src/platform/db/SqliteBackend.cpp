@@ -15,6 +15,9 @@ using namespace sqlite_api;
 
 namespace {
 
+// Virtual machine steps between two progress calls: about a millisecond of work.
+constexpr int kProgressSteps = 20000;
+
 // Declared column types, read the way an Oracle driver reports them.
 DriverColumnType declaredType(const char* decl) {
     if (!decl) return {};
@@ -76,6 +79,7 @@ public:
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
+        if (rc == SQLITE_INTERRUPT) throw FetchCancelled();
         throw DatabaseError(sqlite3_errmsg(db_));
     }
 
@@ -101,6 +105,15 @@ struct SqliteBackend::Impl {
     soci::session session;
     sqlite3* db = nullptr;
     QHash<QString, std::string> translations;
+    FetchProgress progress;
+    int rowsFetched = 0;
+
+    // SQLite calls this every few thousand steps of its virtual machine, also while it sorts
+    // before the first row: a non-zero answer interrupts the statement.
+    static int onProgress(void* self) {
+        auto* impl = static_cast<Impl*>(self);
+        return impl->progress && !impl->progress(impl->rowsFetched) ? 1 : 0;
+    }
 
     const std::string& translate(const QString& sql) {
         auto found = translations.find(sql);
@@ -144,6 +157,8 @@ void SqliteBackend::connect(const ConnectionParams& params) {
     }
 }
 
+void SqliteBackend::setFetchProgress(FetchProgress progress) { impl_->progress = std::move(progress); }
+
 void SqliteBackend::disconnect() {
     impl_->translations.clear();
     impl_->db = nullptr;
@@ -174,7 +189,17 @@ std::unique_ptr<Dataset> SqliteBackend::fetch(const QString& sql, const ParamLis
         types.push_back(declaredType(sqlite3_column_decltype(stmt, i)));
     }
     Dataset::Builder rows(std::move(names), std::move(types));
+    // The handler stays only for this statement: the session's own short statements never call back.
+    struct ProgressScope {
+        Impl& impl;
+        explicit ProgressScope(Impl& impl) : impl(impl) {
+            impl.rowsFetched = 0;
+            if (impl.progress) sqlite3_progress_handler(impl.db, kProgressSteps, &Impl::onProgress, &impl);
+        }
+        ~ProgressScope() { sqlite3_progress_handler(impl.db, 0, nullptr, nullptr); }
+    } progressScope(*impl_);
     while (statement.step()) {
+        ++impl_->rowsFetched;
         for (int i = 0; i < width; ++i) {
             switch (sqlite3_column_type(stmt, i)) {
                 case SQLITE_NULL: rows.addNull(); break;

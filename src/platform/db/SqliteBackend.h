@@ -20,6 +20,7 @@ public:
     bool connected() const override;
     std::unique_ptr<Dataset> fetch(const QString& sql, const ParamList& params) override;
     void execute(const QString& sql, const ParamList& params) override;
+    void setFetchProgress(FetchProgress progress) override;
 
 private:
     struct Impl;

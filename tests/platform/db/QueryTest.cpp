@@ -161,3 +161,36 @@ TEST(ConnectionSettings, UnknownDriverIsRefusedAndExtraParamsIgnoreCase) {
     c.params().setExtraParam(QStringLiteral("Default Company"), QString());
     EXPECT_FALSE(c.params().extraParam(QStringLiteral("DEFAULT COMPANY")).has_value());
 }
+
+TEST_F(PlainSqlite, AFetchReportsItsProgressAndStopsWhenToldTo) {
+    // A statement long enough to call back many times: an unindexed self-join of 3,000 rows.
+    r14::test::writeSqliteFile(path_.toStdString(), R"(
+        CREATE TABLE N (I INTEGER);
+        WITH RECURSIVE S(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM S WHERE I < 3000) INSERT INTO N SELECT I FROM S;
+    )");
+    connection_.open();
+    Query q(connection_);
+    q.setSql({QStringLiteral("select a.i from n a, n b where a.i = b.i order by a.i desc")});
+    int calls = 0;
+    int lastRows = -1;
+    connection_.setFetchProgress([&](int rows) {
+        ++calls;
+        lastRows = rows;
+        return true;
+    });
+    EXPECT_EQ(q.open().rowCount(), 3000);
+    EXPECT_GT(calls, 1);
+    EXPECT_GE(lastRows, 0);
+
+    // Stopped by the callback: the fetch ends as cancelled, and the connection stays usable.
+    connection_.setFetchProgress([](int) { return false; });
+    EXPECT_THROW(q.open(), FetchCancelled);
+    connection_.setFetchProgress({});
+    EXPECT_EQ(q.open().rowCount(), 3000);
+
+    // Kept across a reconnect.
+    connection_.setFetchProgress([](int) { return false; });
+    connection_.close();
+    connection_.open();
+    EXPECT_THROW(q.open(), FetchCancelled);
+}
