@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "ReportTestSupport.h"
+#include "support/ReportPages.h"
 #include "platform/report/Generator.h"
 #include "platform/report/Painter.h"
 #include "platform/report/PdfDevice.h"

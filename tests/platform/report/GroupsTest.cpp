@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "ReportTestSupport.h"
+#include "support/ReportPages.h"
 #include "platform/report/Generator.h"
 #include "platform/report/TextDump.h"
 

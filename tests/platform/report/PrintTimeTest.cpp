@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ReportTestSupport.h"
+#include "support/ReportPages.h"
 #include "platform/report/Generator.h"
 
 using namespace r14::report;

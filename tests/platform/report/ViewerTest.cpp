@@ -4,7 +4,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 
-#include "ReportTestSupport.h"
+#include "support/ReportPages.h"
 #include "platform/report/Painter.h"
 #include "platform/report/Viewer.h"
 

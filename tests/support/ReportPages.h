@@ -1,5 +1,5 @@
 #pragma once
-// Small datasets and page-model lookups for the engine's tests.
+// Small datasets and page-model lookups for tests of printed reports.
 
 #include <QDateTime>
 #include <QString>
