@@ -2,8 +2,6 @@
 // (loading period of that day) and the whole plant (no date filter), then the legend query.
 // Prints rows, seconds and the process's peak memory.
 
-#include <sys/resource.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +9,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "bench/BenchSupport.h"
 #include "platform/db/Query.h"
 #include "platform/db/SettingsText.h"
 #include "reports/quarter_shipment/ReportQuery.h"
@@ -20,12 +19,6 @@
 using namespace r14;
 
 namespace {
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
 double cpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -60,16 +53,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        QFile settingsFile(args[2]);
-        if (!settingsFile.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read settings");
-        const db::SettingsText settings(QString::fromUtf8(settingsFile.readAll()));
-        session::TGlobal_Library holder(nullptr, session::ModuleSettings::load(args.value(3)));
-        db::ConnectionParams& params = holder.DBXConnection.params();
-        params.database = args[1];
-        params.userName = settings.valueOr("USER NAME");
-        params.password = settings.valueOr("PASSWORD");
-        params.setExtraParam("DEFAULT COMPANY", settings.valueOr("DEFAULT COMPANY"));
-        holder.DBXConnection.open();
+        auto connected = bench::connectPlant(args[1], args[2], args.value(3));
+        session::TGlobal_Library& holder = *connected;
 
         db::Query lines(holder.DBXConnection);
         lines.setSql(reports::statementLines("production_lines.sql"));
@@ -91,7 +76,7 @@ int main(int argc, char** argv) {
         std::printf("report query, whole plant (%s to %s): %d rows in %.3f s (cpu %.3f s)\n",
                     qPrintable(first.toString("dd/MM/yyyy")), qPrintable(last.toString("dd/MM/yyyy")), all.rows, all.seconds,
                     all.cpu);
-        std::printf("peak memory after fetching the whole plant: %.1f MB\n", peakMegabytes());
+        std::printf("peak memory after fetching the whole plant: %.1f MB\n", bench::peakMegabytes());
         const Timing legend = run(holder.DBXConnection, "legend.sql", filters, true);
         std::printf("legend query, whole plant: %d rows in %.3f s (cpu %.3f s)\n", legend.rows, legend.seconds, legend.cpu);
         return 0;

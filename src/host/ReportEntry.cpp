@@ -1,6 +1,7 @@
 #include "host/ReportEntry.h"
 
 #include <QDateTime>
+#include <QTime>
 #include <QDialog>
 #include <QPointer>
 #include <memory>
@@ -53,7 +54,10 @@ void releaseLookupDialogs() {
 }
 
 bool clocksAgree(const QDateTime& local, const QDateTime& server) {
-    const qint64 difference = server.secsTo(local);
+    // The server's clock has whole seconds: the local one is compared at the same resolution.
+    QDateTime localSeconds = local;
+    localSeconds.setTime(QTime(local.time().hour(), local.time().minute(), local.time().second()));
+    const qint64 difference = server.secsTo(localSeconds);
     return difference >= -kMaxClockDifferenceSeconds && difference <= kMaxClockDifferenceSeconds;
 }
 

@@ -81,6 +81,41 @@ TEST_F(HostProgram, WithoutADisplayItSaysSoInsteadOfWaiting) {
     EXPECT_TRUE(r.output.contains("no display")) << r.output.toStdString();
 }
 
+TEST_F(HostProgram, HeadlessItWritesTheReportAsPdfOrSaysWhyNot) {
+    const QString pdf = dir_->path("r14.pdf");
+    // Headless needs no display at all.
+    HostRun r = run("senha-certa", {"--pdf", pdf, "--no-slaughter-filter", "--no-loading-filter", "--hide", "conforme,legenda",
+                                    "--observation", "Carga conferida"},
+                    false);
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << r.output.toStdString();
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+    file.close();
+
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[]{
+        {{"--slaughter", "01/01/2020", "--no-loading-filter"}, 3, "Não foi encontrado dados para a impressão do relatório!"},
+        {{"--slaughter", "02/11/2026,01/11/2026", "--no-loading-filter"}, 3, "Data de Abate Final maior do que a Data Abate Inicial !"},
+        {{"--family", "999999", "--no-slaughter-filter"}, 3, "Família de Rendimento não encontrada no Sistema!"},
+        {{"--line", "424242"}, 3, "Linha de produção 424242"},
+        {{"--order-by", "data"}, 2, "--order-by"},
+        {{"--slaughter", "31/02/2026"}, 2, "not a date"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QFile::remove(pdf);
+        r = run("senha-certa", QStringList{"--pdf", pdf} + c.arguments, false);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains(QString::fromUtf8(c.says))) << r.output.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+}
+
 // r14-sql, the support console, on the same plant.
 namespace {
 HostRun runConsole(const QString& plant, const QStringList& arguments) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plant_db/PlantDatabase.h"
+#include "support/GeneratedPlant.h"
 
 namespace r14::test {
 
@@ -132,15 +133,7 @@ HandBuiltPlant::HandBuiltPlant() {
     }
     sqlite3_close(db);
 
-    session::ModuleSettings settings;
-    settings.rolePassword = kRole;
-    holder_ = std::make_unique<session::TGlobal_Library>(nullptr, settings);
-    db::ConnectionParams& params = holder_->DBXConnection.params();
-    params.database = path;
-    params.userName = kUser;
-    params.password = kPassword;
-    params.setExtraParam("DEFAULT COMPANY", "1");
-    holder_->DBXConnection.open();
+    holder_ = connectedHolder(path, kUser, kPassword, kRole);
 }
 
 }  // namespace r14::test

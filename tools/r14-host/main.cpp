@@ -9,9 +9,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <string>
+
+#include "host/HeadlessReport.h"
+#include "host/Module.h"
+#include "platform/ui/Messages.h"
 
 namespace {
 
@@ -21,7 +26,20 @@ const char* kUsage =
     "  --company N       working company (SetEmpresa)\n"
     "  --modal           open the report window modally\n"
     "  --library PATH    the module (default: lib/libr14.so beside the program's folder, or $R14_LIBRARY)\n"
-    "  --close-after MS  close the module's windows after MS milliseconds (unattended runs)\n";
+    "  --close-after MS  close the module's windows after MS milliseconds (unattended runs)\n"
+    "\n"
+    "Headless: the report written as PDF without a window (exit 0 written, 3 nothing to write):\n"
+    "  --pdf FILE                 write the report to FILE\n"
+    "  --line ID                  production line (default: the first of the window's list)\n"
+    "  --family CODE  --eligibility ID  --packing-list N  --order N  --sif TEXT\n"
+    "  --slaughter D1[,D2]        slaughter period, dd/mm/yyyy (default: today)\n"
+    "  --no-slaughter-filter      every slaughter date\n"
+    "  --loading T1,T2            loading period, \"dd/mm/yyyy[ hh:mm:ss]\" each\n"
+    "  --no-loading-filter        every loading date\n"
+    "  --order-by slaughter|shipping\n"
+    "  --hide LIST                columns and boxes not shown: camara,conforme,horario,peso,legenda\n"
+    "  --no-order-break           one order group per date\n"
+    "  --observation TEXT         the observation box\n";
 
 using DBSyncXEFn = void (*)(std::int32_t, std::int32_t, const char*);
 using SetEmpresaFn = void (*)(double);
@@ -32,11 +50,75 @@ struct Options {
     std::string settings, library, company;
     bool modal = false;
     int closeAfterMs = -1;
+    std::string pdf;
+    r14::host::HeadlessReportOptions report;
 };
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+QDate parseDate(const std::string& text) {
+    const QDate date = QDate::fromString(QString::fromStdString(text), QStringLiteral("dd/MM/yyyy"));
+    if (!date.isValid()) throw UsageError("not a date (dd/mm/yyyy): " + text);
+    return date;
+}
+
+QDateTime parseDateTime(const std::string& text) {
+    const QString value = QString::fromStdString(text);
+    for (const char* format : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy"}) {
+        const QDateTime moment = QDateTime::fromString(value, QString::fromLatin1(format));
+        if (moment.isValid()) return moment;
+    }
+    throw UsageError("not a date and time (dd/mm/yyyy[ hh:mm:ss]): " + text);
+}
+
+// "A,B" → {A, B}; "A" → {A, A}.
+std::pair<std::string, std::string> splitPeriod(const std::string& text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) return {text, text};
+    return {text.substr(0, comma), text.substr(comma + 1)};
+}
+
+template <typename Next>
+bool parseReportOption(const std::string& a, Next next, r14::host::HeadlessReportOptions& r) {
+    auto code = [&] { return std::stoll(next()); };
+    if (a == "--line") r.productionLine = static_cast<qlonglong>(code());
+    else if (a == "--family") r.family = code();
+    else if (a == "--eligibility") r.eligibility = code();
+    else if (a == "--packing-list") r.packingList = code();
+    else if (a == "--order") r.order = code();
+    else if (a == "--sif") r.sif = QString::fromStdString(next());
+    else if (a == "--slaughter") {
+        const auto [first, last] = splitPeriod(next());
+        r.slaughterFilter = true;
+        r.slaughterFirst = parseDate(first);
+        r.slaughterLast = parseDate(last);
+    } else if (a == "--no-slaughter-filter") r.slaughterFilter = false;
+    else if (a == "--loading") {
+        const auto [first, last] = splitPeriod(next());
+        r.loadingFilter = true;
+        r.loadingFirst = parseDateTime(first);
+        r.loadingLast = parseDateTime(last);
+    } else if (a == "--no-loading-filter") r.loadingFilter = false;
+    else if (a == "--order-by") {
+        const std::string by = next();
+        if (by != "slaughter" && by != "shipping") throw UsageError("--order-by takes slaughter or shipping");
+        r.ordering = by == "shipping" ? 1 : 0;
+    } else if (a == "--hide") {
+        for (const QString& item : QString::fromStdString(next()).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            if (item == QLatin1String("camara")) r.camara = false;
+            else if (item == QLatin1String("conforme")) r.conformePara = false;
+            else if (item == QLatin1String("horario")) r.horarioExpedicao = false;
+            else if (item == QLatin1String("peso")) r.peso = false;
+            else if (item == QLatin1String("legenda")) r.legenda = false;
+            else throw UsageError("--hide: unknown item " + item.toStdString());
+        }
+    } else if (a == "--no-order-break") r.quebrarPorPedido = false;
+    else if (a == "--observation") r.observation = QString::fromLocal8Bit(next().c_str());
+    else return false;
+    return true;
+}
 
 Options parse(int argc, char** argv) {
     Options o;
@@ -51,7 +133,8 @@ Options parse(int argc, char** argv) {
         else if (a == "--modal") o.modal = true;
         else if (a == "--library") o.library = next();
         else if (a == "--close-after") o.closeAfterMs = std::stoi(next());
-        else throw UsageError("unknown option " + a);
+        else if (a == "--pdf") o.pdf = next();
+        else if (!parseReportOption(a, next, o.report)) throw UsageError("unknown option " + a);
     }
     if (o.settings.empty()) throw UsageError("--settings is required");
     return o;
@@ -76,11 +159,42 @@ Fn symbol(void* library, const char* name) {
     return reinterpret_cast<Fn>(address);
 }
 
-int run(int argc, char** argv) {
-    const Options options = parse(argc, argv);
+QByteArray readSettings(const Options& options) {
     QFile settingsFile(QString::fromLocal8Bit(options.settings.c_str()));
     if (!settingsFile.open(QIODevice::ReadOnly)) throw UsageError("cannot read " + options.settings);
-    const QByteArray settings = settingsFile.readAll();
+    return settingsFile.readAll();
+}
+
+// The module's own code, linked in: no window is shown, its messages go to the error output.
+int runHeadless(const Options& options) {
+    const QByteArray settings = readSettings(options);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    r14::ui::setMessageSink([](r14::ui::MessageKind, const QString& text) {
+        std::cerr << "r14-host: " << text.toLocal8Bit().constData() << "\n";
+    });
+    r14::host::Module& module = r14::host::Module::instance();
+    module.load();
+    int status = 0;
+    try {
+        module.DBSyncXE(settings.constData());
+        if (!options.company.empty()) module.SetEmpresa(std::stod(options.company));
+        const QString path = QString::fromLocal8Bit(options.pdf.c_str());
+        if (r14::host::saveReportPdf(options.report, path) == r14::host::HeadlessResult::Written)
+            std::cout << "r14-host: " << options.pdf << "\n";
+        else
+            status = 3;
+    } catch (const std::exception& e) {
+        std::cerr << "r14-host: " << e.what() << "\n";
+        status = 1;
+    }
+    module.unload();
+    return status;
+}
+
+int run(int argc, char** argv) {
+    const Options options = parse(argc, argv);
+    if (!options.pdf.empty()) return runHeadless(options);
+    const QByteArray settings = readSettings(options);
 
     const std::string libraryPath = options.library.empty() ? defaultLibrary(argv[0]) : options.library;
     void* library = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -28,7 +28,10 @@ public:
     // Throws std::out_of_range when the text holds no such parameter (names ignore letter case).
     Param& paramByName(const QString& name);
     Param* findParam(const QString& name);
-    void clearParams() { params_.clear(); }
+    void clearParams() {
+        params_.clear();
+        paramsSynced_ = false;  // the text's references make them again, without values
+    }
 
     // Runs the statement and fetches all rows; the dataset stays until close() or the next open().
     Dataset& open();

@@ -1,6 +1,9 @@
 #include "reports/quarter_shipment/U_RMapeamentoExpedicaoQuartosV8.h"
 
 #include <QApplication>
+#include <QPrinter>
+#include <algorithm>
+#include <utility>
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -18,11 +21,19 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "platform/FormatSettings.h"
+#include "platform/report/Generator.h"
+#include "platform/report/PdfDevice.h"
+#include "platform/report/PrinterDevice.h"
+#include "platform/report/ReportModel.h"
 #include "platform/ui/Abort.h"
 #include "platform/ui/Messages.h"
+#include "reports/quarter_shipment/ColumnLayout.h"
+#include "reports/quarter_shipment/QuarterShipmentReport.h"
 #include "reports/quarter_shipment/Statements.h"
 #include "session/U_Rotinas7.h"
 #include "ui/framework/NumEdit.h"
+#include "ui/framework/RunProgress.h"
 #include "ui/lookup/C_PesquisaGlobal7.h"
 #include "ui/lookup/C_PesquisaGlobal7Report.h"
 
@@ -74,6 +85,22 @@ void setBackground(QWidget* control, const QColor& colour) {
 
 qint64 codeOf(const ui::TNumEdit* field) { return static_cast<qint64>(field->value()); }
 
+// Blank: nothing but spaces and control characters (line breaks included).
+bool isBlank(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
+}
+
+// The SIF filter is compared with numbers in the database: digits only ("0" for every SIF). An
+// empty text is let through as the users know it: it selects nothing.
+bool isSifText(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+TF_RMapeamentoExpedicaoQuartosV8::PrinterFactory& printerFactoryStorage() {
+    static TF_RMapeamentoExpedicaoQuartosV8::PrinterFactory factory;
+    return factory;
+}
+
 }  // namespace
 
 TF_RMapeamentoExpedicaoQuartosV8::TF_RMapeamentoExpedicaoQuartosV8(db::Connection& connection,
@@ -98,9 +125,14 @@ TF_RMapeamentoExpedicaoQuartosV8::TF_RMapeamentoExpedicaoQuartosV8(db::Connectio
     setTabOrder();
     connectEvents();
     setClientSize(543, 537);
+
+    ppRelatorio = createQuarterShipmentReport();
+    ppRelatorio->setBeforePrint([this](report::PrintContext& context) { ppRelatorioBeforePrint(context); });
+    ppRelatorio->pageHeader().setBeforePrint([this](report::PrintContext& context) { ppHeaderBand1BeforePrint(context); });
+    ppRelatorio->summary().setBeforePrint([this](report::PrintContext& context) { ppSummaryBand1BeforePrint(context); });
 }
 
-TF_RMapeamentoExpedicaoQuartosV8::~TF_RMapeamentoExpedicaoQuartosV8() = default;
+TF_RMapeamentoExpedicaoQuartosV8::~TF_RMapeamentoExpedicaoQuartosV8() { releaseRows(); }
 
 void TF_RMapeamentoExpedicaoQuartosV8::buildControls() {
     QWidget* area = clientArea();
@@ -509,14 +541,28 @@ ReportFilters TF_RMapeamentoExpedicaoQuartosV8::currentFilters() const {
     return filters;
 }
 
-void TF_RMapeamentoExpedicaoQuartosV8::B_VisualizaClick(QObject*) {
-    // Family reference: every family of the chosen one's quarter kind passes the filter.
+void TF_RMapeamentoExpedicaoQuartosV8::B_VisualizaClick(QObject* sender) {
+    run(sender == B_Imprime ? Output::Printer : Output::Screen);
+}
+
+bool TF_RMapeamentoExpedicaoQuartosV8::SalvarPdf(const QString& path) {
+    try {
+        run(Output::PdfFile, path);
+        return true;
+    } catch (const ui::Abort&) {
+        return false;
+    }
+}
+
+void TF_RMapeamentoExpedicaoQuartosV8::run(Output output, const QString& pdfPath) {
+    // Family reference: every family of the chosen one's quarter kind passes the filter. A family
+    // without a reference counts as no family.
     referencia_rastreabilidade = 0;
     if (codeOf(edtFamilia) != 0) {
         const QVariant referencia =
             session::BuscaValor(connection_, QStringLiteral("torva_pcp.familia"), QStringLiteral("referencia_rastreabilidade"),
                                 QStringLiteral("codigo_familia"), QString(), codeOf(edtFamilia));
-        if (!referencia.isNull()) referencia_rastreabilidade = referencia.toInt();
+        if (!referencia.isNull()) referencia_rastreabilidade = referencia.toString().trimmed().toInt();
     }
     if (cbFiltrarDataAbate->isChecked()) {
         // A date edit at its minimum shows empty: a period without one of its ends filters nothing.
@@ -532,25 +578,56 @@ void TF_RMapeamentoExpedicaoQuartosV8::B_VisualizaClick(QObject*) {
         cxDateEditDataAbate->setFocus();
         throw ui::Abort();
     }
-    fetchReport();
+    if (cbFiltrarDataCarregamento->isChecked()) {
+        for (QDateTimeEdit* edit : {cxDtCarregamentoInicial, cxDtCarregamentoFinal}) {
+            if (edit->dateTime().isValid() && edit->dateTime() != edit->minimumDateTime()) continue;
+            ui::showMessage(ui::MessageKind::Warning, QStringLiteral("Informe a Data do Carregamento!"), this);
+            edit->setFocus();
+            throw ui::Abort();
+        }
+    }
+    if (!isSifText(EdtSIF->text())) {
+        ui::showMessage(ui::MessageKind::Warning, QStringLiteral("Informe o SIF de origem com números, ou 0 para todos!"),
+                        this);
+        EdtSIF->setFocus();
+        throw ui::Abort();
+    }
+    ui::RunProgress progress(this);
+    fetchReport(progress);
+    ImprimiDataEmissao = emissionDateWanted();
+    this->output(output, pdfPath, progress);
 }
 
-void TF_RMapeamentoExpedicaoQuartosV8::fetchReport() {
+void TF_RMapeamentoExpedicaoQuartosV8::fetchReport(ui::RunProgress& progress) {
     Q_Relatorio.close();
     Q_Relatorio.clearParams();
     Q_Relatorio.setSql(SQL_QRelatorio.split(QLatin1Char('\n')));
     Q_Legenda.close();
     Q_Legenda.clearParams();
     Q_Legenda.setSql(SQL_QLegenda.split(QLatin1Char('\n')));
-    cds_Relatorio.reset();
+    releaseRows();
+
+    AjustaColunasRelatorio();
+    if (CkB_ExibirLegenda->isChecked()) AjustaColunasLegenda();
 
     ReportFilters filters = currentFilters();
     const QVariant gerarEstoque = session::BuscaConfiguracao(connection_, QStringLiteral("GERAR_ESTOQUE_ABATE"));
     filters.pesoFinalExpedicao = !gerarEstoque.isNull() && gerarEstoque.toString() == QLatin1String("P");
     prepareReportQuery(Q_Relatorio, filters);
     prepareLegendQuery(Q_Legenda, filters);
+    setDateTexts();
 
-    Q_Relatorio.open();
+    connection_.setFetchProgress([&progress](int rows) { return progress.fetching(rows); });
+    try {
+        Q_Relatorio.open();
+    } catch (const db::FetchCancelled&) {
+        connection_.setFetchProgress({});
+        throw ui::Abort();
+    } catch (...) {
+        connection_.setFetchProgress({});
+        throw;
+    }
+    connection_.setFetchProgress({});
     cds_Relatorio = Q_Relatorio.takeDataset();
     if (cds_Relatorio->isEmpty()) {
         ui::showMessage(ui::MessageKind::Information, QStringLiteral("Não foi encontrado dados para a impressão do relatório!"),
@@ -558,6 +635,135 @@ void TF_RMapeamentoExpedicaoQuartosV8::fetchReport() {
         throw ui::Abort();
     }
     cds_Relatorio->first();
+}
+
+void TF_RMapeamentoExpedicaoQuartosV8::releaseRows() {
+    // The report keeps pointers to the rows: they go first.
+    ppRelatorio->pipeline().setDataset(nullptr);
+    legendReport().pipeline().setDataset(nullptr);
+    cds_Relatorio.reset();
+    cdsLegenda.reset();
+}
+
+report::Report& TF_RMapeamentoExpedicaoQuartosV8::legendReport() const {
+    return ppRelatorio->object<report::SubReport>(QStringLiteral("ppSubReportLegenda")).report();
+}
+
+void TF_RMapeamentoExpedicaoQuartosV8::setDateTexts() {
+    const bool abate = cbFiltrarDataAbate->isChecked();
+    const bool carregamento = cbFiltrarDataCarregamento->isChecked();
+    const QString dateFormat = formatSettings().shortDateFormat;
+    ppRelatorio->object<report::Label>(QStringLiteral("ppLabelDataInicial"))
+        .setText(abate ? cxDateEditDataAbate->date().toString(dateFormat) : QString());
+    ppRelatorio->object<report::Label>(QStringLiteral("ppLabelDataFinal"))
+        .setText(abate ? cxDateEditDataAbateFinal->date().toString(dateFormat) : QString());
+    if (carregamento)
+        ppRelatorio->object<report::Label>(QStringLiteral("ppLblCarregaIniFimRel"))
+            .setText(cxDtCarregamentoInicial->text() + QStringLiteral(" a ") + cxDtCarregamentoFinal->text());
+    ppRelatorio->object<report::Region>(QStringLiteral("ppRegionDataAbate")).setVisible(abate);
+    ppRelatorio->object<report::Region>(QStringLiteral("ppRegionDataCarregamento")).setVisible(carregamento);
+}
+
+bool TF_RMapeamentoExpedicaoQuartosV8::emissionDateWanted() {
+    db::Query query(connection_);
+    query.setSql(statementLines(QStringLiteral("emission_date.sql")));
+    const db::Dataset& lines = *cds_LinhaProducao;
+    query.paramByName(QStringLiteral("CODIGO_EMPRESA"))
+        .setAsFloat(lines.asDouble(lines.recNo(), lines.requireField(u"codigo_empresa")));
+    const db::Dataset& parametros = query.open();
+    return !parametros.isEmpty() && !parametros.isNull(0, 0) && parametros.asDouble(0, 0) == 1;
+}
+
+void TF_RMapeamentoExpedicaoQuartosV8::output(Output output, const QString& pdfPath, ui::RunProgress& progress) {
+    ppRelatorio->pipeline().setDataset(cds_Relatorio.get());
+    if (output == Output::Screen) {
+        Preview(B_Visualiza, *ppRelatorio);
+        return;
+    }
+    report::GenerateOptions options;
+    options.progress = [&progress](int done, int total) { return progress.generating(done, total); };
+    const report::PageDocument document = report::generate(*ppRelatorio, options);
+    if (document.wasCancelled()) throw ui::Abort();
+    if (output == Output::PdfFile) {
+        report::writePdf(document, pdfPath);
+        return;
+    }
+    const bool chooseInDialog = !printerFactoryStorage();
+    std::unique_ptr<QPrinter> printer = chooseInDialog ? std::make_unique<QPrinter>(QPrinter::HighResolution) : printerFactoryStorage()();
+    report::PrintOptions print;
+    print.showDialog = chooseInDialog;
+    print.dialogParent = this;
+    report::printDocument(document, *printer, print);
+}
+
+TF_RMapeamentoExpedicaoQuartosV8::PrinterFactory TF_RMapeamentoExpedicaoQuartosV8::setPrinterFactory(PrinterFactory factory) {
+    return std::exchange(printerFactoryStorage(), std::move(factory));
+}
+
+void TF_RMapeamentoExpedicaoQuartosV8::AjustaColunasRelatorio() {
+    ajustaColunasRelatorio(*ppRelatorio, ColumnSwitches{ckbExibirCamara->isChecked(), ckbComformePara->isChecked(),
+                                                        ckbHorarioExpedicao->isChecked(), ckbPesoExpedicao->isChecked()});
+}
+
+void TF_RMapeamentoExpedicaoQuartosV8::AjustaColunasLegenda() {
+    ajustaColunasLegenda(*ppRelatorio, ckbPesoExpedicao->isChecked());
+}
+
+void TF_RMapeamentoExpedicaoQuartosV8::ppRelatorioBeforePrint(report::PrintContext&) {
+    // The logo is read once in the life of the window, even when that first reading fails.
+    auto& logo = ppRelatorio->object<report::Image>(QStringLiteral("ppImage1"));
+    if (logo.isVisible() && logo.tag() == 0) {
+        logo.setTag(1);
+        try {
+            if (std::optional<QImage> picture = session::LogotipoEmpresa(connection_)) logo.setPicture(std::move(*picture));
+        } catch (const std::exception&) {
+            logo.setPicture({});
+        }
+    }
+
+    const QString observacao = edtObservacao->toPlainText();
+    ppRelatorio->object<report::Region>(QStringLiteral("ppRegionObservacao")).setVisible(!isBlank(observacao));
+    ppRelatorio->object<report::Memo>(QStringLiteral("ppMemoObservacao")).setText(observacao);
+
+    const bool quebrar = ckbQuebrarPorPedido->isChecked();
+    ppRelatorio->band(QStringLiteral("ppGroupFooterBand3")).setVisible(quebrar);
+    ppRelatorio->object<report::Region>(QStringLiteral("ppRegion1")).setVisible(quebrar);
+    ppRelatorio->object<report::Region>(QStringLiteral("ppRegion2")).setTopInches(quebrar ? 0.2673 : 0);
+    legendOpened_ = false;
+}
+
+void TF_RMapeamentoExpedicaoQuartosV8::ppHeaderBand1BeforePrint(report::PrintContext&) {
+    ppRelatorio->object<report::Label>(QStringLiteral("ppLabel3")).setVisible(ImprimiDataEmissao);
+    ppRelatorio->object<report::SystemVariable>(QStringLiteral("ppSystemVariable1")).setVisible(ImprimiDataEmissao);
+
+    auto setText = [this](const char* name, const QString& text) {
+        ppRelatorio->object<report::Label>(QString::fromLatin1(name)).setText(text);
+    };
+    setText("ppLbFamilia", codeOf(edtFamilia) != 0 ? edtFamilia->text() + QStringLiteral(" - ") + lblFamilia->text()
+                                                   : lblFamilia->text());
+    setText("ppLbProcedencia", lblHabilitacao->text());
+    setText("ppLbRomaneio", edRomaneio->value() != 0 ? edRomaneio->text() : lblRomaneio_ini->text());
+    setText("ppLbPedidoRel", edtPedido->value() != 0 ? edtPedido->text() : lblDescricaoPedido->text());
+}
+
+void TF_RMapeamentoExpedicaoQuartosV8::ppSummaryBand1BeforePrint(report::PrintContext&) {
+    auto& legenda = ppRelatorio->object<report::SubReport>(QStringLiteral("ppSubReportLegenda"));
+    if (!CkB_ExibirLegenda->isChecked()) {
+        legenda.setVisible(false);
+        return;
+    }
+    // Once per production of the report, even when the summary moves to another page.
+    if (!legendOpened_) {
+        legendOpened_ = true;
+        legendReport().pipeline().setDataset(nullptr);
+        cdsLegenda.reset();
+        Q_Legenda.close();
+        Q_Legenda.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(linhaProducao().toDouble());
+        Q_Legenda.open();
+        cdsLegenda = Q_Legenda.takeDataset();
+        legendReport().pipeline().setDataset(cdsLegenda.get());
+    }
+    legenda.setVisible(!cdsLegenda->isEmpty());
 }
 
 }  // namespace r14::reports

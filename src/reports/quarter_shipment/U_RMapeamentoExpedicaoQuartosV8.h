@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "platform/db/Connection.h"
@@ -26,10 +27,17 @@ class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class QButtonGroup;
+class QPrinter;
 class QToolButton;
 class QWidget;
 
+namespace r14::report {
+class Report;
+struct PrintContext;
+}  // namespace r14::report
+
 namespace r14::ui {
+class RunProgress;
 class TNumEdit;
 namespace lookup {
 class TF_PesquisaGlobal7;
@@ -102,9 +110,31 @@ public:
     db::Query Q_Relatorio;
     db::Query Q_Legenda;
     std::unique_ptr<db::Dataset> cds_Relatorio;
+    std::unique_ptr<db::Dataset> cdsLegenda;
+    // The printed report; it reads cds_Relatorio and, in its summary, cdsLegenda.
+    std::unique_ptr<report::Report> ppRelatorio;
 
     void B_VisualizaClick(QObject* sender) override;
     void B_ImprimeClick(QObject* sender) override { B_VisualizaClick(sender); }
+
+    // The same run as Visualiza, with the report written to `path` as PDF instead of shown: for
+    // scheduled printing without a screen. False when the run stopped with its message (no data,
+    // a bad filter) or was cancelled; database and file failures are thrown.
+    bool SalvarPdf(const QString& path);
+
+    // Lays the report's columns out for the display check boxes (every run calls them).
+    void AjustaColunasRelatorio();
+    void AjustaColunasLegenda();
+
+    // Print-time events of ppRelatorio.
+    void ppRelatorioBeforePrint(report::PrintContext& context);
+    void ppHeaderBand1BeforePrint(report::PrintContext& context);
+    void ppSummaryBand1BeforePrint(report::PrintContext& context);
+
+    // Where Imprime prints. The default is the system's default printer after its print dialog;
+    // tests give a PDF printer, which prints without a dialog. Returns the previous factory.
+    using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
+    static PrinterFactory setPrinterFactory(PrinterFactory factory);
 
     // Handlers, also reachable for the report's other parts.
     void FormShow();
@@ -137,13 +167,24 @@ private:
     void handle(void (TF_RMapeamentoExpedicaoQuartosV8::*handler)());
     // The code taken from the multiple-choice lookup's answer; false when there is none.
     bool chooseCode(const QString& sql, double& code);
-    // Fetches the report's rows for the current filters; throws ui::Abort when there is none.
-    void fetchReport();
+    enum class Output { Screen, Printer, PdfFile };
+    void run(Output output, const QString& pdfPath = {});
+    // Fetches the report's rows for the current filters; throws ui::Abort when there is none or
+    // the user cancelled.
+    void fetchReport(ui::RunProgress& progress);
+    // Whether the chosen line's company asks for the emission date on the report.
+    bool emissionDateWanted();
+    void setDateTexts();
+    void output(Output output, const QString& pdfPath, ui::RunProgress& progress);
+    // Closes the report's and the legend's rows, detaching them from the report first.
+    void releaseRows();
+    report::Report& legendReport() const;
 
     db::Connection& connection_;
     ui::lookup::TF_PesquisaGlobal7* pesquisa_;
     ui::lookup::TF_PesquisaGlobal7Report* pesquisaReport_;
     QButtonGroup* ordenacaoGroup_ = nullptr;
+    bool legendOpened_ = false;  // by the summary, in the current production of the report
 };
 
 }  // namespace r14::reports

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -436,9 +437,17 @@ void TCF_Preview7::NumEdit1Enter() {
     // Set first: the generation lets window messages through, and a focus coming back to the field
     // meanwhile must not start it again.
     Executed = true;
-    setCommandsEnabled(false);
-    runCommand([this] { ppViewer1->generate(*report_); }, this);
-    setCommandsEnabled(true);
+    // The pages are made from the window's own event loop: the focus may arrive while the window
+    // is still being shown, before that loop runs, and a close during the generation must end it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isVisible()) return;
+            setCommandsEnabled(false);
+            runCommand([this] { ppViewer1->generate(*report_); }, this);
+            setCommandsEnabled(true);
+        },
+        Qt::QueuedConnection);
 }
 
 void TCF_Preview7::NumEdit1Exit() { runCommand([this] { goToTypedPage(); }, this); }

@@ -194,3 +194,15 @@ TEST_F(PlainSqlite, AFetchReportsItsProgressAndStopsWhenToldTo) {
     connection_.open();
     EXPECT_THROW(q.open(), FetchCancelled);
 }
+
+TEST_F(PlainSqlite, ClearedParametersComeBackEmptyFromTheSameText) {
+    connection_.open();
+    Query q(connection_);
+    q.setSql({QStringLiteral("select nome from item where id = :id")});
+    q.paramByName(QStringLiteral("ID")).setAsInteger(2);
+    EXPECT_EQ(q.open().asString(0, 0), "Dianteiro");
+    q.clearParams();
+    q.setSql({QStringLiteral("select nome from item where id = :id")});
+    ASSERT_NE(q.findParam(QStringLiteral("id")), nullptr);
+    EXPECT_TRUE(q.findParam(QStringLiteral("id"))->isNull());
+}

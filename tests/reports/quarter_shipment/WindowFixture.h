@@ -1,6 +1,7 @@
 #pragma once
 // The report window on the hand-built plant: shown, active, with the module's two lookup dialogs
-// built on the plant's connection and the messages it shows collected.
+// built on the plant's connection, the messages it shows collected, its printouts going to a PDF
+// file and its previews closed as soon as they have their pages.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPrinter>
+#include <QTimer>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -25,6 +28,10 @@
 #include "ui/framework/NumEdit.h"
 #include "ui/lookup/C_PesquisaGlobal7.h"
 #include "ui/lookup/C_PesquisaGlobal7Report.h"
+#include "platform/report/PageModel.h"
+#include "platform/report/Viewer.h"
+#include "support/TempDir.h"
+#include "ui/framework/U_Preview7.h"
 
 namespace r14::test::window {
 
@@ -38,6 +45,59 @@ inline HandBuiltPlant& plant() {
 }
 
 inline db::Connection& plantConnection() { return plant().session().DBXConnection; }
+
+// Imprime prints on a PDF file instead of a printer while it lives.
+class PdfPrinter {
+public:
+    explicit PdfPrinter(QString file) : path(std::move(file)) {
+        previous_ = TF_RMapeamentoExpedicaoQuartosV8::setPrinterFactory([this] {
+            ++printers;
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(path);
+            return printer;
+        });
+    }
+    ~PdfPrinter() { TF_RMapeamentoExpedicaoQuartosV8::setPrinterFactory(std::move(previous_)); }
+    const QString path;
+    int printers = 0;
+
+private:
+    TF_RMapeamentoExpedicaoQuartosV8::PrinterFactory previous_;
+};
+
+// Watches for the preview window while it lives: records what it showed and closes it.
+class PreviewWatcher {
+public:
+    PreviewWatcher() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* preview = qobject_cast<ui::TCF_Preview7*>(widget);
+                if (!preview || !preview->isVisible()) continue;
+                if (!preview->executed()) {
+                    // The pages are made when the page field first gets the focus.
+                    QApplication::setActiveWindow(preview);
+                    preview->NumEdit1->setFocus(Qt::OtherFocusReason);
+                    continue;
+                }
+                const report::PageDocument* document = preview->ppViewer1->document();
+                if (!document || (!closeWhileGenerating && preview->ppViewer1->isGenerating())) continue;
+                ++shown;
+                pages = document->pageCount();
+                for (int page = 0; page < pages; ++page) texts << document->page(page).textsOf(u"ppLbFamilia");
+                preview->close();
+            }
+        });
+        timer_.start(20);
+    }
+    bool closeWhileGenerating = false;  // the user closes the preview before its last page
+    int shown = 0;
+    int pages = 0;
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
 
 struct ApplicationFirst {
     ApplicationFirst() { application(); }
@@ -60,6 +120,7 @@ protected:
 
     // Puts the focus in `field`, types `text` into it and presses Enter.
     void typeAndEnter(QWidget* field, const QString& text) {
+        QApplication::setActiveWindow(field->window());  // a preview may have been the active window
         field->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(field->hasFocus()) << field->objectName().toStdString();
         QCoreApplication::processEvents();  // the field's own work on entry
@@ -115,6 +176,10 @@ protected:
     }
 
     ApplicationFirst application_;
+    TempDir dir;
+    // A run that gets to the output prints on a PDF file; a preview is closed once it has its pages.
+    PdfPrinter printer{dir.path("impresso.pdf")};
+    PreviewWatcher previews;
     ui::lookup::TF_PesquisaGlobal7 pesquisa;
     ui::lookup::TF_PesquisaGlobal7Report pesquisaReport;
     TF_RMapeamentoExpedicaoQuartosV8 window;

@@ -142,10 +142,13 @@ protected:
 
     // Shows the window as Execute does, without its modal loop, and waits for the pages.
     void open() {
+        const int generationsBefore = sample.generations;
         preview.show();
         QApplication::setActiveWindow(&preview);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return viewer()->pageCount() == kPages && !viewer()->isGenerating(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return sample.generations > generationsBefore && viewer()->pageCount() == kPages && !viewer()->isGenerating();
+        }));
         ASSERT_EQ(QApplication::focusWidget(), preview.NumEdit1);
         // The page must be taller than the area for the scrolling keys to mean anything.
         ASSERT_GT(vertical()->maximum(), 2 * vertical()->singleStep());

@@ -1,0 +1,38 @@
+#pragma once
+// The report run without a window on screen, for scheduled printing: the filters come as
+// options, the report goes to a PDF file. It is the window's own run on a window that is never
+// shown; its messages go wherever the module's messages go.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace r14::host {
+
+struct HeadlessReportOptions {
+    QVariant productionLine;             // id_linha_producao; the window's first line when null
+    qint64 family = 0;                   // codigo_familia; 0: all
+    qint64 eligibility = 0;              // id_destino_abate; 0: all
+    qint64 packingList = 0;              // sequencial_romaneio; 0: all
+    qint64 order = 0;                    // sequencial_pedido; 0: all
+    QString sif = QStringLiteral("0");  // "0": all
+    bool slaughterFilter = true;
+    QDate slaughterFirst, slaughterLast;  // today when not given
+    bool loadingFilter = true;
+    QDateTime loadingFirst, loadingLast;  // the server's time when not given, as the window
+    int ordering = 0;                     // 0 slaughter sequence, 1 shipping time
+    bool camara = true, conformePara = true, horarioExpedicao = true, peso = true, legenda = true,
+         quebrarPorPedido = true;
+    QString observation;
+};
+
+enum class HeadlessResult { Written, NothingWritten };
+
+// Runs the report with `options` and writes it to `pdfPath`. NothingWritten when the run
+// stopped with a message (no data, an unknown code, a bad period). Database and file failures
+// are thrown. Needs a connected module.
+HeadlessResult saveReportPdf(const HeadlessReportOptions& options, const QString& pdfPath);
+
+}  // namespace r14::host

@@ -1,0 +1,39 @@
+#pragma once
+// Progress of a long report run: a window-modal box that appears once the work has taken a
+// moment, says what is being done, and offers "Cancelar". While it is up, the owner window takes
+// no input, so nothing else runs on the connection the work is using.
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+
+class QProgressDialog;
+class QWidget;
+
+namespace r14::ui {
+
+class RunProgress {
+public:
+    explicit RunProgress(QWidget* owner);
+    ~RunProgress();
+    RunProgress(const RunProgress&) = delete;
+    RunProgress& operator=(const RunProgress&) = delete;
+
+    // Rows fetched so far; false once the user has cancelled.
+    bool fetching(int rows);
+    // Rows laid out of all rows; false once the user has cancelled.
+    bool generating(int done, int total);
+    bool cancelled() const { return cancelled_; }
+
+    // How long the work runs before the box appears (tests set 0); returns the previous delay.
+    static int setDelayMs(int delayMs);
+
+private:
+    bool update(const QString& text, int done, int total);
+
+    QPointer<QProgressDialog> dialog_;
+    QElapsedTimer sinceEvents_;
+    bool cancelled_ = false;
+};
+
+}  // namespace r14::ui
