@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, creates the demo plant database (once) and runs the module on
 # it through r14-host, as the plant's host program does. Without a display, r14-host says so and
-# the report query's rows for the demo plant are printed instead.
+# the report of the demo plant's first slaughter day is written as PDF instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${R14_BUILD_DIR:-$root/build}
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" --target r14-plantgen r14-sql r14 r14-host
+bash "$root/scripts/build.sh" --target r14-plantgen r14 r14-host
 cd "$root"
 settings=scripts/demo/plant.settings
 value() { grep -i "^$1=" "$2" | head -n1 | cut -d= -f2-; }
@@ -20,7 +20,8 @@ fi
 host_output=$("$build/tools/r14-host/r14-host" --settings $settings --library "$build/lib/libr14.so" "$@")
 echo "$host_output"
 case "$host_output" in *"no display"*) ;; *) exit 0 ;; esac
-sql=src/reports/quarter_shipment/sql/report.sql
-"$build/tools/r14-sql/r14-sql" --db "$db" --settings $settings -f $sql \
-  ID_LINHA_PRODUCAO=1 REFERENCIA_RASTREABILIDADE=0 ID_DESTINO_ABATE=0 ORDEM=0 codigo_sif:text=0 \
-  listarConformePara=1 SEQUENCIAL_PEDIDO=0 QUEBRA_PEDIDO=1 PESO_FINAL_EXPEDICAO=0 DATA_ABATE=
+# No screen: the same run, headless, writes the report of the first slaughter day as PDF.
+pdf=out/demo-r14.pdf
+"$build/tools/r14-host/r14-host" --settings $settings --library "$build/lib/libr14.so" --pdf $pdf \
+  --slaughter 01/12/2026 --no-loading-filter --observation "Relatório de demonstração."
+echo "The report of 01/12/2026 is in $root/$pdf"

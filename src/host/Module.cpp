@@ -41,10 +41,11 @@ QWidget* Module::applicationWindow() {
     return applicationWindow_;
 }
 
-void Module::load() {
+void Module::load(const QString& moduleSettings) {
     export_mapping::CriarMapeamentos();
     ensureApplication();
-    session::Global_Library = new session::TGlobal_Library(QCoreApplication::instance());
+    session::Global_Library =
+        new session::TGlobal_Library(QCoreApplication::instance(), session::ModuleSettings::load(moduleSettings));
     createLookupDialogs();
     formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
     state_ = State::Loaded;

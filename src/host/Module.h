@@ -2,6 +2,7 @@
 // The module's lifetime: what load creates, what the exports do in order, what LibExit releases.
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <memory>
 
@@ -15,8 +16,9 @@ public:
 
     static Module& instance();
 
-    // Start-up and shutdown of the library itself.
-    void load();
+    // Start-up and shutdown of the library itself. The module's settings file is r14.settings
+    // beside the code unless `moduleSettings` names another (a program that links the module in).
+    void load(const QString& moduleSettings = {});
     void unload();
 
     void DBSyncXE(const char* settings);

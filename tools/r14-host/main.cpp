@@ -166,14 +166,15 @@ QByteArray readSettings(const Options& options) {
 }
 
 // The module's own code, linked in: no window is shown, its messages go to the error output.
-int runHeadless(const Options& options) {
+int runHeadless(const Options& options, const std::string& libraryPath) {
     const QByteArray settings = readSettings(options);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     r14::ui::setMessageSink([](r14::ui::MessageKind, const QString& text) {
         std::cerr << "r14-host: " << text.toLocal8Bit().constData() << "\n";
     });
     r14::host::Module& module = r14::host::Module::instance();
-    module.load();
+    // The same module settings as the library's: the file beside it.
+    module.load(QFileInfo(QString::fromLocal8Bit(libraryPath.c_str())).absolutePath() + QStringLiteral("/r14.settings"));
     int status = 0;
     try {
         module.DBSyncXE(settings.constData());
@@ -193,10 +194,10 @@ int runHeadless(const Options& options) {
 
 int run(int argc, char** argv) {
     const Options options = parse(argc, argv);
-    if (!options.pdf.empty()) return runHeadless(options);
+    const std::string libraryPath = options.library.empty() ? defaultLibrary(argv[0]) : options.library;
+    if (!options.pdf.empty()) return runHeadless(options, libraryPath);
     const QByteArray settings = readSettings(options);
 
-    const std::string libraryPath = options.library.empty() ? defaultLibrary(argv[0]) : options.library;
     void* library = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) throw std::runtime_error(std::string("cannot load the module: ") + dlerror());
 

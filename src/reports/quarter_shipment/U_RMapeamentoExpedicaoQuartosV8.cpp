@@ -12,6 +12,8 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QFocusEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +83,17 @@ void setBackground(QWidget* control, const QColor& colour) {
     QPalette palette = control->palette();
     palette.setColor(QPalette::Base, colour);
     control->setPalette(palette);
+}
+
+// The edits keep the window's widths; where the system's font is wider than the one they were
+// drawn for, a smaller size keeps the whole date and time in view.
+void fitTextToWidth(QWidget* edit, const QString& sample) {
+    constexpr int kButtonAndFrame = 44;  // the calendar button and the frame
+    QFont font = edit->font();
+    font.setPointSizeF(QFontInfo(font).pointSizeF());  // the size may have been given in pixels
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(sample) > edit->width() - kButtonAndFrame)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    edit->setFont(font);
 }
 
 qint64 codeOf(const ui::TNumEdit* field) { return static_cast<qint64>(field->value()); }
@@ -179,6 +192,7 @@ void TF_RMapeamentoExpedicaoQuartosV8::buildControls() {
         edit->setCalendarPopup(true);
         edit->setSpecialValueText(QStringLiteral(" "));  // the minimum date is shown empty
         edit->setToolTip(QString::fromUtf8(hint));
+        fitTextToWidth(edit, QStringLiteral("00/00/0000 00:00:00").left(QString::fromLatin1(format).size()));
         return edit;
     };
     auto checkBox = [&](const char* name, const QString& text, int left, int top, int width) {
