@@ -4,6 +4,8 @@
 
 #include <sys/resource.h>
 
+#include <time.h>
+
 #include <QFile>
 #include <QString>
 #include <memory>
@@ -18,6 +20,13 @@ inline double peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
+}
+
+// Processor time of the process so far: what the work costs, whatever else the machine runs.
+inline double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
 }
 
 // `moduleSettings` may be empty: the module's defaults then hold.

@@ -19,11 +19,6 @@
 using namespace r14;
 
 namespace {
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 // Wall time, and the process's processor time (what the query costs, whatever else the machine runs).
 struct Timing {
@@ -39,9 +34,9 @@ Timing run(db::Connection& connection, const QString& file, const reports::Repor
     else reports::prepareReportQuery(query, filters);
     QElapsedTimer clock;
     clock.start();
-    const double cpuAtStart = cpuSeconds();
+    const double cpuAtStart = bench::cpuSeconds();
     const int rows = query.open().rowCount();
-    return {rows, clock.nsecsElapsed() / 1e9, cpuSeconds() - cpuAtStart};
+    return {rows, clock.nsecsElapsed() / 1e9, bench::cpuSeconds() - cpuAtStart};
 }
 }  // namespace
 

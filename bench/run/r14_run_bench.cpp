@@ -20,6 +20,7 @@
 #include "bench/BenchSupport.h"
 #include "platform/db/Query.h"
 #include "platform/report/PageModel.h"
+#include "platform/report/ReportModel.h"
 #include "platform/report/Viewer.h"
 #include "reports/quarter_shipment/U_RMapeamentoExpedicaoQuartosV8.h"
 #include "ui/framework/NumEdit.h"
@@ -41,31 +42,45 @@ QDate middleShippingDay(db::Connection& connection) {
 // moment every page is made.
 struct PreviewTiming {
     double firstPage = -1, allPages = -1;
+    double firstPageCpu = -1, allPagesCpu = -1;
     int pages = 0;
 };
 
 PreviewTiming timePreview(reports::TF_RMapeamentoExpedicaoQuartosV8& window) {
     PreviewTiming timing;
     QElapsedTimer clock;
+    double cpuAtStart = 0;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* preview = qobject_cast<ui::TCF_Preview7*>(widget);
             if (!preview || !preview->isVisible()) continue;
             if (!preview->executed()) {
-                QObject::connect(preview->ppViewer1, &report::Viewer::statusChanged, preview, [&](const QString& status) {
-                    if (timing.firstPage < 0 && status.endsWith(QLatin1String("página 1"))) timing.firstPage = clock.nsecsElapsed() / 1e9;
-                });
+                // As a user's click on it would: the preview is the active window.
+                QApplication::setActiveWindow(preview);
                 preview->NumEdit1->setFocus(Qt::OtherFocusReason);
                 continue;
             }
+            // The pages are made from the preview's own event loop, after the focus has arrived.
+            if (timing.firstPage < 0 || preview->ppViewer1->isGenerating()) continue;
             timing.allPages = clock.nsecsElapsed() / 1e9;
+            timing.allPagesCpu = bench::cpuSeconds() - cpuAtStart;
             timing.pages = preview->ppViewer1->document()->pageCount();
             preview->close();
         }
     });
+    // The first page is finished, and shown, when its page footer has printed.
+    report::Band& footer = window.ppRelatorio->pageFooter();
+    footer.setBeforePrint([&, previous = footer.beforePrint()](report::PrintContext& context) {
+        if (timing.firstPage < 0 && context.page == 1) {
+            timing.firstPage = clock.nsecsElapsed() / 1e9;
+            timing.firstPageCpu = bench::cpuSeconds() - cpuAtStart;
+        }
+        if (previous) previous(context);
+    });
     watcher.start(1);
     clock.start();
+    cpuAtStart = bench::cpuSeconds();
     window.B_VisualizaClick(window.B_Visualiza);
     return timing;
 }
@@ -92,17 +107,21 @@ int main(int argc, char** argv) {
 
         if (args[5] == "preview") {
             const PreviewTiming timing = timePreview(window);
-            std::printf("%s, Visualiza: %d rows; first page on screen %.3f s, all %d pages %.3f s; peak memory %.1f MB\n",
-                        qPrintable(scope), window.cds_Relatorio->rowCount(), timing.firstPage, timing.pages, timing.allPages,
-                        bench::peakMegabytes());
+            std::printf(
+                "%s, Visualiza: %d rows; first page on screen %.3f s (cpu %.3f s), all %d pages %.3f s (cpu %.3f s); "
+                "peak memory %.1f MB\n",
+                qPrintable(scope), window.cds_Relatorio->rowCount(), timing.firstPage, timing.firstPageCpu, timing.pages,
+                timing.allPages, timing.allPagesCpu, bench::peakMegabytes());
         } else {
             QElapsedTimer clock;
             clock.start();
+            const double cpuAtStart = bench::cpuSeconds();
             const QString path = QDir::temp().filePath("r14_run_bench.pdf");
             if (!window.SalvarPdf(path)) throw std::runtime_error("nothing was written");
             const double seconds = clock.nsecsElapsed() / 1e9;
-            std::printf("%s, PDF: %d rows; finished PDF (%.1f MB) %.3f s; peak memory %.1f MB\n", qPrintable(scope),
-                        window.cds_Relatorio->rowCount(), QFileInfo(path).size() / 1048576.0, seconds, bench::peakMegabytes());
+            const double cpu = bench::cpuSeconds() - cpuAtStart;
+            std::printf("%s, PDF: %d rows; finished PDF (%.1f MB) %.3f s (cpu %.3f s); peak memory %.1f MB\n", qPrintable(scope),
+                        window.cds_Relatorio->rowCount(), QFileInfo(path).size() / 1048576.0, seconds, cpu, bench::peakMegabytes());
             QFile::remove(path);
         }
         return 0;

@@ -8,11 +8,15 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QSet>
 #include <functional>
 #include <map>
 #include <set>
 
 #include "platform/db/Query.h"
+#include "platform/report/DisplayFormat.h"
+#include "platform/report/Generator.h"
+#include "platform/report/ReportModel.h"
 #include "platform/ui/Messages.h"
 #include "reports/quarter_shipment/U_RMapeamentoExpedicaoQuartosV8.h"
 #include "support/GeneratedPlant.h"
@@ -211,6 +215,52 @@ TEST_F(RunData, TheSwitchesChangeTheDataAsWellAsTheLayout) {
     EXPECT_EQ(countWhere(rows, [](const Row& r) { return r.text("BANDA") == "B" && r.isNull("STATUS"); }),
               countWhere(all, [](const Row& r) { return r.text("BANDA") == "B" && r.isNull("STATUS"); }));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+}
+
+TEST_F(RunData, ThePrintedTotalsAreTheSumsOfTheFetchedRows) {
+    const std::vector<Row> rows = run();
+    ASSERT_FALSE(rows.empty());
+    const report::PageDocument document = report::generate(*window.ppRelatorio);
+    auto printedOnAllPages = [&](const char* object) {
+        QStringList texts;
+        for (int page = 0; page < document.pageCount(); ++page) texts << document.page(page).textsOf(QString::fromLatin1(object));
+        return texts;
+    };
+    const report::NumberFormat weight = report::NumberFormat::weight();
+    const report::NumberSeparators& separators = window.ppRelatorio->separators();
+
+    // Grand total.
+    double total = 0;
+    for (const Row& r : rows) total += r.number("PESO");
+    EXPECT_EQ(printedOnAllPages("ppDBCalc3"), QStringList{QString::number(rows.size())});
+    EXPECT_EQ(printedOnAllPages("ppcalccamaTotalPeso"), QStringList{weight.format(total, separators)});
+
+    // Per family and per shipping date, in report order (the rows come in that order).
+    auto totalsBy = [&](std::function<QString(const Row&)> key) {
+        QStringList counts, weights;
+        for (std::size_t first = 0; first < rows.size();) {
+            std::size_t end = first;
+            double sum = 0;
+            while (end < rows.size() && key(rows[end]) == key(rows[first])) sum += rows[end++].number("PESO");
+            counts << QString::number(end - first);
+            weights << weight.format(sum, separators);
+            first = end;
+        }
+        return std::pair{counts, weights};
+    };
+    const auto [familyCounts, familyWeights] = totalsBy([](const Row& r) { return r.text("GRUPO"); });
+    EXPECT_EQ(printedOnAllPages("ppDBCalc1"), familyCounts);
+    EXPECT_EQ(printedOnAllPages("ppcalccamaFamiliaPeso"), familyWeights);
+    const auto [dateCounts, dateWeights] = totalsBy([](const Row& r) { return r.text("GRUPO") + r.text("DATA_SAIDA"); });
+    EXPECT_EQ(printedOnAllPages("ppDBCalc6"), dateCounts);
+    EXPECT_EQ(printedOnAllPages("ppcalccamaDataPeso"), dateWeights);
+
+    // Each shipping date of a family starts its own page.
+    for (int page = 0; page < document.pageCount(); ++page) {
+        const QStringList dates = document.page(page).textsOf(u"ppDBText2");
+        ASSERT_FALSE(dates.isEmpty()) << "page " << page + 1;
+        EXPECT_EQ(QSet<QString>(dates.begin(), dates.end()).size(), 1) << "page " << page + 1;
+    }
 }
 
 TEST_F(RunData, TheEmissionDateFollowsTheCompanyOfTheChosenLine) {
