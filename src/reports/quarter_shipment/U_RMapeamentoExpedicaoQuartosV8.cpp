@@ -691,6 +691,7 @@ bool TF_RMapeamentoExpedicaoQuartosV8::emissionDateWanted() {
 void TF_RMapeamentoExpedicaoQuartosV8::output(Output output, const QString& pdfPath, ui::RunProgress& progress) {
     ppRelatorio->pipeline().setDataset(cds_Relatorio.get());
     if (output == Output::Screen) {
+        progress.close();  // the preview shows its own progress while it makes the pages
         Preview(B_Visualiza, *ppRelatorio);
         return;
     }

@@ -28,9 +28,12 @@ RunProgress::RunProgress(QWidget* owner) : dialog_(new QProgressDialog(owner)) {
     dialog_->setAutoClose(false);
     dialog_->setMinimumDuration(delayMs);
     dialog_->setRange(0, 0);  // busy until the row count is known
+    dialog_->setValue(0);     // starts the delay after which the box appears
 }
 
-RunProgress::~RunProgress() { delete dialog_.data(); }
+RunProgress::~RunProgress() { close(); }
+
+void RunProgress::close() { delete dialog_.data(); }
 
 bool RunProgress::fetching(int rows) {
     return update(QStringLiteral("Buscando os dados do relatório... %1 linhas").arg(QLocale().toString(rows)), 0, 0);

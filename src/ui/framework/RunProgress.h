@@ -24,6 +24,8 @@ public:
     // Rows laid out of all rows; false once the user has cancelled.
     bool generating(int done, int total);
     bool cancelled() const { return cancelled_; }
+    // The work this box watched is over (the next window may be the preview): the box goes.
+    void close();
 
     // How long the work runs before the box appears (tests set 0); returns the previous delay.
     static int setDelayMs(int delayMs);

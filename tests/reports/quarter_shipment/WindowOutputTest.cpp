@@ -78,6 +78,27 @@ TEST_F(RunOutput, ClosingThePreviewWhileItsPagesAreMadeEndsTheRun) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(RunOutput, TheProgressBoxIsGoneWhenThePreviewComes) {
+    const int previousDelay = ui::RunProgress::setDelayMs(0);
+    bool progressBesidePreview = false;
+    QTimer spy;
+    QObject::connect(&spy, &QTimer::timeout, [&] {
+        bool preview = false, progress = false;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            preview |= qobject_cast<ui::TCF_Preview7*>(widget) && widget->isVisible();
+            progress |= widget->objectName() == QLatin1String("ProgressoRelatorio") && widget->isVisible();
+        }
+        progressBesidePreview |= preview && progress;
+    });
+    spy.start(1);
+    QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+    spy.stop();
+    ui::RunProgress::setDelayMs(previousDelay);
+    EXPECT_EQ(previews.shown, 1);
+    EXPECT_FALSE(progressBesidePreview);
+    EXPECT_TRUE(window.findChildren<QProgressDialog*>().isEmpty());
+}
+
 TEST_F(RunOutput, TheHeaderDescribesTheFiltersOfTheWindow) {
     ASSERT_TRUE(window.SalvarPdf(dir.path("r.pdf")));
     EXPECT_EQ(printed("ppLbFamilia"), QStringList{"<Todas>"});
