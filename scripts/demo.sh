@@ -23,5 +23,5 @@ case "$host_output" in *"no display"*) ;; *) exit 0 ;; esac
 # No screen: the same run, headless, writes the report of the first slaughter day as PDF.
 pdf=out/demo-r14.pdf
 "$build/tools/r14-host/r14-host" --settings $settings --library "$build/lib/libr14.so" --pdf $pdf \
-  --slaughter 01/12/2026 --no-loading-filter --observation "Relatório de demonstração."
+  --slaughter 01/12/2026 --observation "Relatório de demonstração."
 echo "The report of 01/12/2026 is in $root/$pdf"

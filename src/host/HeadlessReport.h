@@ -20,8 +20,10 @@ struct HeadlessReportOptions {
     QString sif = QStringLiteral("0");  // "0": all
     bool slaughterFilter = true;
     QDate slaughterFirst, slaughterLast;  // today when not given
-    bool loadingFilter = true;
-    QDateTime loadingFirst, loadingLast;  // the server's time when not given, as the window
+    // Off unless a period is given: the window's default period (the server's time to itself)
+    // would select nothing on a schedule.
+    bool loadingFilter = false;
+    QDateTime loadingFirst, loadingLast;
     int ordering = 0;                     // 0 slaughter sequence, 1 shipping time
     bool camara = true, conformePara = true, horarioExpedicao = true, peso = true, legenda = true,
          quebrarPorPedido = true;

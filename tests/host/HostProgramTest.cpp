@@ -84,7 +84,8 @@ TEST_F(HostProgram, WithoutADisplayItSaysSoInsteadOfWaiting) {
 TEST_F(HostProgram, HeadlessItWritesTheReportAsPdfOrSaysWhyNot) {
     const QString pdf = dir_->path("r14.pdf");
     // Headless needs no display at all.
-    HostRun r = run("senha-certa", {"--pdf", pdf, "--no-slaughter-filter", "--no-loading-filter", "--hide", "conforme,legenda",
+    // Without --loading every loading date counts.
+    HostRun r = run("senha-certa", {"--pdf", pdf, "--no-slaughter-filter", "--hide", "conforme,legenda",
                                     "--observation", "Carga conferida"},
                     false);
     EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
@@ -99,6 +100,8 @@ TEST_F(HostProgram, HeadlessItWritesTheReportAsPdfOrSaysWhyNot) {
         const char* says;
     };
     const Case cases[]{
+        {{"--no-slaughter-filter", "--loading", "01/11/2026 00:00,30/11/2026 23:59:59"}, 0, "r14.pdf"},
+        {{"--no-slaughter-filter", "--loading", "01/01/2020,02/01/2020 23:59"}, 3, "Não foi encontrado dados para a impressão do relatório!"},
         {{"--slaughter", "01/01/2020", "--no-loading-filter"}, 3, "Não foi encontrado dados para a impressão do relatório!"},
         {{"--slaughter", "02/11/2026,01/11/2026", "--no-loading-filter"}, 3, "Data de Abate Final maior do que a Data Abate Inicial !"},
         {{"--family", "999999", "--no-slaughter-filter"}, 3, "Família de Rendimento não encontrada no Sistema!"},
@@ -112,7 +115,7 @@ TEST_F(HostProgram, HeadlessItWritesTheReportAsPdfOrSaysWhyNot) {
         r = run("senha-certa", QStringList{"--pdf", pdf} + c.arguments, false);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output.toStdString();
         EXPECT_TRUE(r.output.contains(QString::fromUtf8(c.says))) << r.output.toStdString();
-        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_EQ(QFile::exists(pdf), c.exitCode == 0);
     }
 }
 
