@@ -44,4 +44,18 @@ private:
     FetchProgress fetchProgress_;
 };
 
+// Watches the fetches on `connection` while it lives, and no longer.
+class FetchProgressScope {
+public:
+    FetchProgressScope(Connection& connection, FetchProgress progress) : connection_(connection) {
+        connection_.setFetchProgress(std::move(progress));
+    }
+    ~FetchProgressScope() { connection_.setFetchProgress({}); }
+    FetchProgressScope(const FetchProgressScope&) = delete;
+    FetchProgressScope& operator=(const FetchProgressScope&) = delete;
+
+private:
+    Connection& connection_;
+};
+
 }  // namespace r14::db

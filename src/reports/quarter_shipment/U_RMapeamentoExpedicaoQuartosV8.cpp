@@ -578,38 +578,36 @@ void TF_RMapeamentoExpedicaoQuartosV8::run(Output output, const QString& pdfPath
                                 QStringLiteral("codigo_familia"), QString(), codeOf(edtFamilia));
         if (!referencia.isNull()) referencia_rastreabilidade = referencia.toString().trimmed().toInt();
     }
-    if (cbFiltrarDataAbate->isChecked()) {
-        // A date edit at its minimum shows empty: a period without one of its ends filters nothing.
-        for (QDateEdit* edit : {cxDateEditDataAbate, cxDateEditDataAbateFinal}) {
-            if (edit->date().isValid() && edit->date() != edit->minimumDate()) continue;
-            ui::showMessage(ui::MessageKind::Warning, QStringLiteral("Informe a Data do Abate!"), this);
-            edit->setFocus();
-            throw ui::Abort();
-        }
-    }
-    if (cbFiltrarDataAbate->isChecked() && cxDateEditDataAbate->date() > cxDateEditDataAbateFinal->date()) {
-        ui::showMessage(ui::MessageKind::Plain, QStringLiteral("Data de Abate Final maior do que a Data Abate Inicial !"), this);
-        cxDateEditDataAbate->setFocus();
-        throw ui::Abort();
-    }
-    if (cbFiltrarDataCarregamento->isChecked()) {
-        for (QDateTimeEdit* edit : {cxDtCarregamentoInicial, cxDtCarregamentoFinal}) {
-            if (edit->dateTime().isValid() && edit->dateTime() != edit->minimumDateTime()) continue;
-            ui::showMessage(ui::MessageKind::Warning, QStringLiteral("Informe a Data do Carregamento!"), this);
-            edit->setFocus();
-            throw ui::Abort();
-        }
-    }
-    if (!isSifText(EdtSIF->text())) {
-        ui::showMessage(ui::MessageKind::Warning, QStringLiteral("Informe o SIF de origem com números, ou 0 para todos!"),
-                        this);
-        EdtSIF->setFocus();
-        throw ui::Abort();
-    }
+    checkFilters();
     ui::RunProgress progress(this);
     fetchReport(progress);
     ImprimiDataEmissao = emissionDateWanted();
     this->output(output, pdfPath, progress);
+}
+
+void TF_RMapeamentoExpedicaoQuartosV8::stopAt(QWidget* field, ui::MessageKind kind, const QString& message) {
+    ui::showMessage(kind, message, this);
+    field->setFocus();
+    throw ui::Abort();
+}
+
+void TF_RMapeamentoExpedicaoQuartosV8::requireDates(std::initializer_list<QDateTimeEdit*> edits, const QString& message) {
+    // A date edit at its minimum shows empty: a period without one of its ends filters nothing.
+    for (QDateTimeEdit* edit : edits)
+        if (!edit->dateTime().isValid() || edit->dateTime() == edit->minimumDateTime()) stopAt(edit, ui::MessageKind::Warning, message);
+}
+
+void TF_RMapeamentoExpedicaoQuartosV8::checkFilters() {
+    if (cbFiltrarDataAbate->isChecked()) {
+        requireDates({cxDateEditDataAbate, cxDateEditDataAbateFinal}, QStringLiteral("Informe a Data do Abate!"));
+        if (cxDateEditDataAbate->date() > cxDateEditDataAbateFinal->date())
+            stopAt(cxDateEditDataAbate, ui::MessageKind::Plain,
+                   QStringLiteral("Data de Abate Final maior do que a Data Abate Inicial !"));
+    }
+    if (cbFiltrarDataCarregamento->isChecked())
+        requireDates({cxDtCarregamentoInicial, cxDtCarregamentoFinal}, QStringLiteral("Informe a Data do Carregamento!"));
+    if (!isSifText(EdtSIF->text()))
+        stopAt(EdtSIF, ui::MessageKind::Warning, QStringLiteral("Informe o SIF de origem com números, ou 0 para todos!"));
 }
 
 void TF_RMapeamentoExpedicaoQuartosV8::fetchReport(ui::RunProgress& progress) {
@@ -631,17 +629,12 @@ void TF_RMapeamentoExpedicaoQuartosV8::fetchReport(ui::RunProgress& progress) {
     prepareLegendQuery(Q_Legenda, filters);
     setDateTexts();
 
-    connection_.setFetchProgress([&progress](int rows) { return progress.fetching(rows); });
     try {
+        const db::FetchProgressScope watched(connection_, [&progress](int rows) { return progress.fetching(rows); });
         Q_Relatorio.open();
     } catch (const db::FetchCancelled&) {
-        connection_.setFetchProgress({});
         throw ui::Abort();
-    } catch (...) {
-        connection_.setFetchProgress({});
-        throw;
     }
-    connection_.setFetchProgress({});
     cds_Relatorio = Q_Relatorio.takeDataset();
     if (cds_Relatorio->isEmpty()) {
         ui::showMessage(ui::MessageKind::Information, QStringLiteral("Não foi encontrado dados para a impressão do relatório!"),

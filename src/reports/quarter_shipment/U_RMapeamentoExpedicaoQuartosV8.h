@@ -10,11 +10,13 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Messages.h"
 #include "reports/quarter_shipment/ReportQuery.h"
 #include "ui/framework/C_Print_Form7.h"
 
@@ -168,9 +170,14 @@ private:
     // The code taken from the multiple-choice lookup's answer; false when there is none.
     bool chooseCode(const QString& sql, double& code);
     enum class Output { Screen, Printer, PdfFile };
+    // The checks that keep a filter the database cannot use from reaching it; each stops the run
+    // with its message and the focus on the field.
+    void checkFilters();
+    void requireDates(std::initializer_list<QDateTimeEdit*> edits, const QString& message);
+    [[noreturn]] void stopAt(QWidget* field, ui::MessageKind kind, const QString& message);
     void run(Output output, const QString& pdfPath = {});
-    // Fetches the report's rows for the current filters; throws ui::Abort when there is none or
-    // the user cancelled.
+    // Rebuilds the statements from their saved texts, lays the columns out, binds the filters and
+    // fetches the report's rows; throws ui::Abort when there is none or the user cancelled.
     void fetchReport(ui::RunProgress& progress);
     // Whether the chosen line's company asks for the emission date on the report.
     bool emissionDateWanted();

@@ -6,6 +6,7 @@
 
 #include "platform/ui/Abort.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ToolBarButton.h"
 #include "ui/framework/U_Preview7.h"
 
 namespace r14::ui {
@@ -49,15 +50,8 @@ QToolButton* TCF_Print_Form7::addCommandButton(const QString& name, const QStrin
     button->setObjectName(name);
     button->setText(caption);  // the underlined letter makes Alt+letter press the button
     button->setToolTip(hint);
-    button->setAutoRaise(true);
     button->setFixedSize(65, 26);
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-    button->setPalette(palette);
+    styleToolBarButton(button);
     toolBarLayout()->insertWidget(toolBarLayout()->count() - 1, button);
     return button;
 }

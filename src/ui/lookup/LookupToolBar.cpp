@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
+#include "platform/ui/ToolBarButton.h"
 #include "ui/lookup/LookupGlyphs.h"
 
 namespace r14::ui::lookup {
@@ -15,16 +16,9 @@ QToolButton* speedButton(QWidget* parent, const char* name, const QString& capti
     button->setText(caption);
     button->setIcon(glyph(picture));
     button->setIconSize(QSize(16, 16));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(true);
+    styleToolBarButton(button);
     button->setFocusPolicy(Qt::NoFocus);
     button->setMinimumWidth(64);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-    button->setPalette(palette);
     return button;
 }
 
