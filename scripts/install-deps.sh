@@ -4,7 +4,8 @@ set -euo pipefail
 PKGS=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
-  libsoci-dev libsqlite3-dev sqlite3 unixodbc-dev libboost-dev
+  libsoci-dev libsqlite3-dev sqlite3 unixodbc unixodbc-dev libboost-dev
+  libsqliteodbc odbc-postgresql postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 poppler-utils xvfb xauth
 )

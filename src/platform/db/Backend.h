@@ -19,6 +19,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The connection to the server broke (the server stopped, the network went away). The connection
+// is closed; the next statement on it connects again.
+class ConnectionLost : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 // The statement was stopped by its progress callback; nothing was fetched.
 class FetchCancelled : public DatabaseError {
 public:
@@ -40,6 +47,8 @@ public:
     virtual void execute(const QString& sql, const ParamList& params) = 0;
     // Progress of the fetches that follow; an empty function: none.
     virtual void setFetchProgress(FetchProgress progress) { (void)progress; }
+    // The server went away under a statement (ConnectionLost was thrown): connecting again may help.
+    virtual bool connectionLost() const { return false; }
 };
 
 std::unique_ptr<Backend> makeBackend(const ConnectionParams& params);

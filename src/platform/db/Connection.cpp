@@ -32,20 +32,45 @@ void Connection::open() {
 }
 
 void Connection::close() {
+    reconnect_ = false;
     if (backend_) backend_->disconnect();
     backend_.reset();
 }
 
 Backend& Connection::backend() {
+    if (reconnect_) {
+        reconnect_ = false;
+        try {
+            open();
+        } catch (const DatabaseError& e) {
+            reconnect_ = true;  // the next statement tries again
+            throw DatabaseError(std::string("Não foi possível refazer a conexão com o banco de dados: ") + e.what() +
+                                "\nVerifique se o servidor está no ar e tente de novo.");
+        }
+    }
     if (!connected()) throw DatabaseError("Conexão com o banco de dados não está aberta");
     return *backend_;
 }
 
-std::unique_ptr<Dataset> Connection::fetch(const QString& sql, const ParamList& params) {
-    return backend().fetch(sql, params);
+template <typename Call>
+auto Connection::watchingForLoss(Call&& call) -> decltype(call()) {
+    try {
+        return call();
+    } catch (const ConnectionLost& e) {
+        close();
+        reconnect_ = true;
+        throw ConnectionLost(std::string("A conexão com o banco de dados foi perdida: ") + e.what() +
+                             "\nA próxima consulta refaz a conexão: tente de novo quando o servidor estiver no ar.");
+    }
 }
 
-void Connection::execute(const QString& sql, const ParamList& params) { backend().execute(sql, params); }
+std::unique_ptr<Dataset> Connection::fetch(const QString& sql, const ParamList& params) {
+    return watchingForLoss([&] { return backend().fetch(sql, params); });
+}
+
+void Connection::execute(const QString& sql, const ParamList& params) {
+    watchingForLoss([&] { backend().execute(sql, params); });
+}
 
 void Connection::setFetchProgress(FetchProgress progress) {
     fetchProgress_ = std::move(progress);

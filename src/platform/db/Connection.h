@@ -29,6 +29,8 @@ public:
     bool connected() const { return backend_ && backend_->connected(); }
 
     // Used by queries. Throw DatabaseError when the connection is closed or the database refuses.
+    // When the server went away under a statement (ConnectionLost), the next statement connects
+    // again first (the after-connect step included), so that a run after the server is back works.
     std::unique_ptr<Dataset> fetch(const QString& sql, const ParamList& params);
     void execute(const QString& sql, const ParamList& params);
 
@@ -38,10 +40,13 @@ public:
 
 private:
     Backend& backend();
+    template <typename Call>
+    auto watchingForLoss(Call&& call) -> decltype(call());
 
     ConnectionParams params_;
     std::unique_ptr<Backend> backend_;
     FetchProgress fetchProgress_;
+    bool reconnect_ = false;
 };
 
 // Watches the fetches on `connection` while it lives, and no longer.

@@ -24,6 +24,11 @@ struct ConnectionParams {
     QString userName;
     QString password;
     std::map<QString, QString, CaseInsensitiveLess> extra;
+    // Client–server backends: rows asked of the server per round trip.
+    int fetchBlockRows = 1000;
+    // Tests of the database layer only: send statements as written to whatever database the
+    // data source is, instead of refusing one that is neither Oracle nor SQLite.
+    bool statementsAsWritten = false;
     // Embedded databases only: how the file accepts the logon (none for a plain SQLite file).
     std::function<void(sqlite_api::sqlite3*, const std::string&, const std::string&)> sqliteLogOn;
 

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "platform/db/SqliteBackend.h"
+#include "platform/db/odbc/OdbcBackend.h"
 
 namespace r14::db {
 
@@ -185,7 +186,7 @@ std::unique_ptr<Backend> makeBackend(const ConnectionParams& params) {
     const QString driver = params.driverId.trimmed().toLower();
     if (driver.isEmpty() || driver == QLatin1String("sqlite")) return std::make_unique<SqliteBackend>();
     if (driver == QLatin1String("oracle") || driver == QLatin1String("ora")) return std::make_unique<SociBackend>("oracle");
-    if (driver == QLatin1String("odbc")) return std::make_unique<SociBackend>("odbc");
+    if (driver == QLatin1String("odbc")) return std::make_unique<OdbcBackend>();
     throw DatabaseError("Driver de banco de dados desconhecido: " + driver.toStdString());
 }
 

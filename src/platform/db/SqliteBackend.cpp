@@ -4,9 +4,9 @@
 #include <soci/sqlite3/soci-sqlite3.h>
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <cstdio>
 
+#include "platform/db/SqliteStatements.h"
 #include "platform/db/oracle/OracleDialect.h"
 
 namespace r14::db {
@@ -17,28 +17,6 @@ namespace {
 
 // Virtual machine steps between two progress calls: about a millisecond of work.
 constexpr int kProgressSteps = 20000;
-
-// Declared column types, read the way an Oracle driver reports them.
-DriverColumnType declaredType(const char* decl) {
-    if (!decl) return {};
-    const QString text = QString::fromLatin1(decl).trimmed().toUpper();
-    static const QRegularExpression number(QStringLiteral(R"(^(NUMBER|NUMERIC|DECIMAL)\s*(\(\s*(\d+)\s*(,\s*(\d+)\s*)?\))?$)"));
-    const auto match = number.match(text);
-    if (match.hasMatch()) {
-        if (match.captured(3).isEmpty()) return {DriverType::FmtBCD, 38, 38};
-        const int precision = match.captured(3).toInt();
-        const int scale = match.captured(5).isEmpty() ? 0 : match.captured(5).toInt();
-        return {scale > 0 ? DriverType::FmtBCD : DriverType::BCD, precision, scale};
-    }
-    if (text == QLatin1String("DATE") || text.startsWith(QLatin1String("TIMESTAMP"))) return {DriverType::DateTime};
-    if (text.startsWith(QLatin1String("INT"))) return {DriverType::Int64};
-    if (text == QLatin1String("REAL") || text == QLatin1String("FLOAT") || text == QLatin1String("DOUBLE"))
-        return {DriverType::Double};
-    if (text.contains(QLatin1String("CHAR")) || text.contains(QLatin1String("TEXT")) || text.contains(QLatin1String("CLOB")))
-        return {DriverType::String};
-    if (text.contains(QLatin1String("BLOB")) || text.contains(QLatin1String("RAW"))) return {DriverType::Blob};
-    return {};
-}
 
 class Statement {
 public:
@@ -104,7 +82,7 @@ std::string connectString(const QString& path) {
 struct SqliteBackend::Impl {
     soci::session session;
     sqlite3* db = nullptr;
-    QHash<QString, std::string> translations;
+    SqliteTranslations translations;
     FetchProgress progress;
     int rowsFetched = 0;
 
@@ -115,17 +93,7 @@ struct SqliteBackend::Impl {
         return impl->progress && !impl->progress(impl->rowsFetched) ? 1 : 0;
     }
 
-    const std::string& translate(const QString& sql) {
-        auto found = translations.find(sql);
-        if (found == translations.end()) {
-            try {
-                found = translations.insert(sql, oracle::translateToSqlite(sql.toStdString()).sql);
-            } catch (const oracle::DialectError& e) {
-                throw DatabaseError(e.what());
-            }
-        }
-        return *found;
-    }
+    const std::string& translate(const QString& sql) { return translations.translate(sql); }
 };
 
 SqliteBackend::SqliteBackend() : impl_(std::make_unique<Impl>()) {}
@@ -186,7 +154,8 @@ std::unique_ptr<Dataset> SqliteBackend::fetch(const QString& sql, const ParamLis
     std::vector<DriverColumnType> types;
     for (int i = 0; i < width; ++i) {
         names.push_back(QString::fromUtf8(sqlite3_column_name(stmt, i)));
-        types.push_back(declaredType(sqlite3_column_decltype(stmt, i)));
+        const char* declared = sqlite3_column_decltype(stmt, i);
+        types.push_back(sqliteDeclaredType(declared ? declared : ""));
     }
     Dataset::Builder rows(std::move(names), std::move(types));
     // The handler stays only for this statement: the session's own short statements never call back.

@@ -44,6 +44,22 @@ std::vector<std::string> parameterNames(std::string_view oracleSql)
     return names;
 }
 
+PositionalStatement positionalBinds(std::string_view sql)
+{
+    PositionalStatement out;
+    std::size_t copied = 0;
+    for (const Token& token : tokenize(sql)) {
+        if (token.kind != TokenKind::Bind)
+            continue;
+        out.sql.append(sql.substr(copied, token.begin - copied));
+        out.sql.push_back('?');
+        out.binds.push_back(token.text);
+        copied = token.end;
+    }
+    out.sql.append(sql.substr(copied));
+    return out;
+}
+
 std::string sqliteFunctionName(std::string_view dottedOracleName)
 {
     return functionNameFromParts(upperCaseParts(dottedOracleName));

@@ -31,6 +31,15 @@ Translation translateToSqlite(std::string_view oracleSql);
 // appearance, ignoring string literals, quoted names and comments.
 std::vector<std::string> parameterNames(std::string_view oracleSql);
 
+// A statement whose ":name" bind variables are written as "?" for a driver that binds by position
+// (ODBC): `binds` names the variable of each "?" in order (upper-cased; a name used twice appears
+// twice). Works on Oracle SQL and on the SQLite SQL the adapter emits.
+struct PositionalStatement {
+    std::string sql;
+    std::vector<std::string> binds;
+};
+PositionalStatement positionalBinds(std::string_view sql);
+
 // Name under which a schema-qualified database function or procedure is registered in SQLite:
 // "TORVA.PKG_TORVA.Get_Empresa" -> "TORVA__PKG_TORVA__GET_EMPRESA".
 std::string sqliteFunctionName(std::string_view dottedOracleName);
