@@ -6,9 +6,16 @@ std::unique_ptr<session::TGlobal_Library> connectedHolder(const QString& path, c
                                                           const QString& rolePassword, int company) {
     session::ModuleSettings settings;
     settings.rolePassword = rolePassword;
+    // The same tests run through unixODBC when asked: the SQLite ODBC driver with the plant's
+    // functions loaded as an extension.
+    const QString extension = qEnvironmentVariable("R14_TEST_PLANT_EXTENSION");
+    const bool odbc = qEnvironmentVariable("R14_TEST_DRIVER") == QLatin1String("odbc") && !extension.isEmpty();
+    if (odbc) settings.driver = QStringLiteral("odbc");
     auto holder = std::make_unique<session::TGlobal_Library>(nullptr, settings);
     db::ConnectionParams& params = holder->DBXConnection.params();
-    params.database = path;
+    params.database = odbc ? QStringLiteral("Driver=%1;Database=%2;LoadExt=%3;StepAPI=1")
+                                 .arg(QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"), path, extension)
+                           : path;
     params.userName = user;
     params.password = password;
     params.setExtraParam("DEFAULT COMPANY", QString::number(company));
