@@ -24,6 +24,9 @@ ModuleSettings ModuleSettings::load(const QString& path) {
         const db::SettingsText text(QString::fromUtf8(file.readAll()));
         settings.driver = text.valueOr(QStringLiteral("DRIVER"), settings.driver).trimmed();
         settings.rolePassword = text.valueOr(QStringLiteral("ROLE PASSWORD"));
+        bool ok = false;
+        const int rows = text.valueOr(QStringLiteral("FETCH ROWS")).trimmed().toInt(&ok);
+        if (ok && rows > 0) settings.fetchRows = rows;
     }
     if (qEnvironmentVariableIsSet("R14_DRIVER")) settings.driver = qEnvironmentVariable("R14_DRIVER");
     if (qEnvironmentVariableIsSet("R14_ROLE_PASSWORD")) settings.rolePassword = qEnvironmentVariable("R14_ROLE_PASSWORD");

@@ -2,6 +2,7 @@
 // The module's own settings, kept beside the library in "r14.settings" (NAME=VALUE lines):
 //   DRIVER         sqlite (embedded plant database, the default), oracle or odbc
 //   ROLE PASSWORD  password of the database role TORVA_USER
+//   FETCH ROWS     rows asked of a database server per round trip (oracle, odbc); 1000 by default
 // The environment variables R14_DRIVER and R14_ROLE_PASSWORD override the file.
 
 #include <QString>
@@ -11,6 +12,7 @@ namespace r14::session {
 struct ModuleSettings {
     QString driver = QStringLiteral("sqlite");
     QString rolePassword;
+    int fetchRows = 1000;
 
     // Reads the file beside the library (or `path` when given), then the environment.
     static ModuleSettings load(const QString& path = {});

@@ -45,6 +45,7 @@ TGlobal_Library::TGlobal_Library(QObject* owner, ModuleSettings settings)
     : QObject(owner), settings_(std::move(settings)) {
     setObjectName(QStringLiteral("Global_Library"));
     DBXConnection.params().driverId = settings_.driver;
+    DBXConnection.params().fetchBlockRows = settings_.fetchRows;
     if (settings_.driver.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0)
         DBXConnection.params().sqliteLogOn = plantdb::logOn;
     DBXConnection.afterConnect = [this](db::Connection& c) { DBXConnectionAfterConnect(c); };
