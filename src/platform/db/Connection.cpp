@@ -17,7 +17,7 @@ Connection::~Connection() = default;
 
 void Connection::open() {
     if (connected()) return;
-    auto backend = makeBackend(params_);
+    auto backend = params_.backendFactory ? params_.backendFactory(params_) : makeBackend(params_);
     backend->connect(params_);
     backend->setFetchProgress(fetchProgress_);
     backend_ = std::move(backend);

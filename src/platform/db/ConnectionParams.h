@@ -4,12 +4,15 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace sqlite_api { struct sqlite3; }
 
 namespace r14::db {
+
+class Backend;
 
 struct CaseInsensitiveLess {
     bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
@@ -29,6 +32,8 @@ struct ConnectionParams {
     // Tests of the database layer only: send statements as written to whatever database the
     // data source is, instead of refusing one that is neither Oracle nor SQLite.
     bool statementsAsWritten = false;
+    // Tests only: makes the backend instead of the driver's own (to put a server's faults in between).
+    std::function<std::unique_ptr<Backend>(const ConnectionParams&)> backendFactory;
     // Embedded databases only: how the file accepts the logon (none for a plain SQLite file).
     std::function<void(sqlite_api::sqlite3*, const std::string&, const std::string&)> sqliteLogOn;
 
