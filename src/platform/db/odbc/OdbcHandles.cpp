@@ -41,6 +41,9 @@ std::string failureText(const std::vector<Diagnostic>& records, const std::strin
     std::string text;
     for (const Diagnostic& record : records) {
         std::string message = record.message;
+        // psqlODBC joins its own line to libpq's message with ";\n".
+        for (auto at = message.find("\n;\n"); at != std::string::npos; at = message.find("\n;\n", at))
+            message.replace(at, 3, "\n");
         while (!message.empty() && (message.back() == '\n' || message.back() == ' ' || message.back() == ';'))
             message.pop_back();
         if (message.empty() || text.find(message) != std::string::npos) continue;

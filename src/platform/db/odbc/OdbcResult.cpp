@@ -97,11 +97,13 @@ void OdbcResult::describe() {
             SQLLEN scaleField = 0;
             SQLColAttribute(statement_.get(), i + 1, SQL_DESC_TYPE_NAME, typeName, sizeof typeName, &typeNameLength, nullptr);
             SQLColAttribute(statement_.get(), i + 1, SQL_DESC_PRECISION, nullptr, 0, nullptr, &scaleField);
-            SQLCHAR baseColumn[256] = {};
-            SQLSMALLINT baseLength = 0;
-            SQLColAttribute(statement_.get(), i + 1, SQL_DESC_BASE_COLUMN_NAME, baseColumn, sizeof baseColumn, &baseLength, nullptr);
             // An expression has no declared type: its values decide, as on the embedded connection.
-            if (baseColumn[0] != '\0')
+            // The driver names no table for it (its base column name is the expression's label,
+            // and its type name a guess from the first row's value).
+            SQLCHAR baseTable[256] = {};
+            SQLSMALLINT baseLength = 0;
+            SQLColAttribute(statement_.get(), i + 1, SQL_DESC_BASE_TABLE_NAME, baseTable, sizeof baseTable, &baseLength, nullptr);
+            if (baseTable[0] != '\0')
                 column.type = sqliteDeclaredType(sqliteDeclaration(reinterpret_cast<const char*>(typeName), size, scaleField));
             const bool binary = sqlType == SQL_BINARY || sqlType == SQL_VARBINARY || sqlType == SQL_LONGVARBINARY;
             column.cType = binary ? SQL_C_BINARY : SQL_C_CHAR;
