@@ -34,6 +34,10 @@ double toDays(const QDateTime& value) {
     return static_cast<double>(days) + seconds / kSecondsPerDay;
 }
 
+double toDays(const QDate& date, int secondsOfDay) {
+    return static_cast<double>(kEpoch.daysTo(date)) + secondsOfDay / kSecondsPerDay;
+}
+
 QDateTime fromDays(double days) {
     const double whole = std::floor(days);
     const qint64 seconds = std::llround((days - whole) * kSecondsPerDay);
@@ -226,17 +230,27 @@ void Dataset::Builder::addReal(double value) {
 void Dataset::Builder::addDateTime(double days) { addReal(days); }
 
 void Dataset::Builder::addText(std::string_view utf8) {
+    // Texts looked at before a column's sharing is judged, and the repeats that keep it on.
+    constexpr int kJudgedAfter = 1024;
     const int column = column_;
-    auto& pool = interned_[column];
-    auto found = pool.find(utf8);
-    std::uint32_t index;
-    if (found == pool.end()) {
-        auto& texts = data_->columns_[column].texts;
-        index = static_cast<std::uint32_t>(texts.size());
-        texts.push_back(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-        pool.emplace(std::string(utf8), index);
+    TextPool& pool = interned_[column];
+    auto& texts = data_->columns_[column].texts;
+    std::uint32_t index = static_cast<std::uint32_t>(texts.size());
+    if (pool.sharing) {
+        const auto found = pool.indexes.find(utf8);
+        if (found != pool.indexes.end()) {
+            index = found->second;
+            ++pool.repeats;
+        } else {
+            texts.push_back(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+            pool.indexes.emplace(std::string(utf8), index);
+        }
+        if (++pool.seen == kJudgedAfter && pool.repeats < kJudgedAfter / 2) {
+            pool.sharing = false;
+            pool.indexes = {};
+        }
     } else {
-        index = found->second;
+        texts.push_back(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
     }
     Cell& c = nextCell();
     c.kind = Cell::Text;

@@ -27,6 +27,8 @@ struct Field {
 
 // Date-times cross the module as a count of days since 30/12/1899 (whole part the date, fraction the time).
 double toDays(const QDateTime& value);
+// The same from a date and the seconds since its midnight, with no time zone involved.
+double toDays(const QDate& date, int secondsOfDay);
 QDateTime fromDays(double days);
 // The database layer's text form of a date-time, "YYYY-MM-DD HH:MM:SS".
 QString toStorageText(const QDateTime& value);
@@ -124,7 +126,15 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    std::vector<std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>>> interned_;
+    // A column's texts are shared while they repeat; a column whose first texts hardly repeat
+    // (codes, descriptions with a number) keeps each text as it comes.
+    struct TextPool {
+        std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> indexes;
+        int seen = 0;
+        int repeats = 0;
+        bool sharing = true;
+    };
+    std::vector<TextPool> interned_;
     int column_ = 0;
 };
 

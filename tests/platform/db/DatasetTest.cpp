@@ -119,3 +119,21 @@ TEST(Dataset, EditsStayInMemoryAndKeepTheFieldType) {
     EXPECT_TRUE(d->isNull(0, 1));
     EXPECT_THROW(d->setValue(0, 0, QStringLiteral("x")), std::invalid_argument);
 }
+
+TEST(Dataset, TextsReadBackWhetherTheirColumnKeepsSharingThemOrNot) {
+    // A column of codes that hardly repeat stops sharing its texts after the first ones; a column of
+    // a few values keeps sharing them. Either way every row reads back its own text.
+    for (const bool repeating : {true, false}) {
+        const auto rows = column({DriverType::String}, [&](Dataset::Builder& b) {
+            for (int i = 0; i < 5000; ++i) {
+                const std::string text = repeating ? "Traseiro " + std::to_string(i % 7) : "Peça " + std::to_string(i);
+                b.addText(text);
+            }
+        });
+        ASSERT_EQ(rows->rowCount(), 5000);
+        for (const int row : {0, 6, 7, 1023, 1024, 1025, 4999}) {
+            const QString expected = repeating ? QStringLiteral("Traseiro %1").arg(row % 7) : QStringLiteral("Peça %1").arg(row);
+            EXPECT_EQ(rows->asString(row, 0), expected) << row << (repeating ? " repeating" : " unique");
+        }
+    }
+}

@@ -18,9 +18,8 @@ constexpr SQLLEN kMaxBlockBytes = 32 * 1024 * 1024;
 constexpr SQLLEN kPieceBytes = 64 * 1024;
 
 double timestampDays(const SQL_TIMESTAMP_STRUCT& ts) {
-    const QDateTime value(QDate(ts.year, ts.month, ts.day),
-                          QTime(ts.hour, ts.minute, ts.second, static_cast<int>(ts.fraction / 1000000)));
-    return toDays(value);
+    // Wall-clock fields straight to days: no time zone (and no system call) on the way.
+    return toDays(QDate(ts.year, ts.month, ts.day), ts.hour * 3600 + ts.minute * 60 + ts.second);
 }
 
 // SQLite writes an integer as plain digits and a real always with a point or an exponent.
