@@ -22,7 +22,6 @@
 #include <sys/resource.h>
 
 #include <QByteArray>
-#include <QCollator>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -32,7 +31,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -296,22 +294,6 @@ void checkOurRows(db::Connection& connection) {
     expect(1, "observacao", QStringLiteral("Câmara fria nº 3, reinspeção SIF; 50"));
 }
 
-// psql as the server's own binaries have it (Debian's /usr/bin/psql is a wrapper script).
-QString psqlProgram() {
-    QDir versions(QStringLiteral("/usr/lib/postgresql"));
-    QStringList names = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    QCollator collator;
-    collator.setNumericMode(true);
-    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return collator.compare(a, b) > 0; });
-    for (const QString& name : names) {
-        const QString psql = versions.filePath(name + QStringLiteral("/bin/psql"));
-        if (QFileInfo(psql).isExecutable()) return psql;
-    }
-    const QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
-    if (psql.isEmpty()) fail(QStringLiteral("psql not found"));
-    return psql;
-}
-
 double childrenCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
@@ -342,7 +324,7 @@ Timing runPsql(const test::PostgresServer& server, const QString& sql) {
     const double cpuAtStart = childrenCpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    process.start(psqlProgram(), args);
+    process.start(server.psqlPath(), args);
     if (!process.waitForStarted(kTimeoutMs)) fail(QStringLiteral("cannot run psql: ") + process.errorString());
     process.closeWriteChannel();
     while (process.waitForReadyRead(kTimeoutMs)) drain();

@@ -48,6 +48,9 @@ public:
     QString psql(const QString& sql, const QString& database = QStringLiteral("postgres")) const;
     void createDatabase(const QString& name) const;
 
+    // The client beside the server's own binaries (Debian's /usr/bin/psql is a wrapper script).
+    QString psqlPath() const { return binDir_ + QStringLiteral("/psql"); }
+
     // Path of the psqlodbc ANSI driver, or an empty string if it is not installed.
     static QString odbcDriverPath();
 
