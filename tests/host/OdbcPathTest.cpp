@@ -43,7 +43,7 @@ protected:
     }
 
     static QString odbcConnectionString() {
-        return QStringLiteral("Driver=%1;Database=%2;LoadExt=%3;StepAPI=1")
+        return QStringLiteral("Driver=%1;Database=%2;LoadExt=%3;StepAPI=1;NoCreat=1")
             .arg(QString::fromLatin1(kSqliteOdbcDriver), dir_->path("demo.db"), QStringLiteral(R14_PLANT_EXTENSION_PATH));
     }
 

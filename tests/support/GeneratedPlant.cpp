@@ -13,7 +13,7 @@ std::unique_ptr<session::TGlobal_Library> connectedHolder(const QString& path, c
     if (odbc) settings.driver = QStringLiteral("odbc");
     auto holder = std::make_unique<session::TGlobal_Library>(nullptr, settings);
     db::ConnectionParams& params = holder->DBXConnection.params();
-    params.database = odbc ? QStringLiteral("Driver=%1;Database=%2;LoadExt=%3;StepAPI=1")
+    params.database = odbc ? QStringLiteral("Driver=%1;Database=%2;LoadExt=%3;StepAPI=1;NoCreat=1")
                                  .arg(QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"), path, extension)
                            : path;
     params.userName = user;

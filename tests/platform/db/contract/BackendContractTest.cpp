@@ -284,7 +284,7 @@ std::unique_ptr<session::TGlobal_Library> plantHolder(Target target, const QStri
     auto holder = std::make_unique<session::TGlobal_Library>(nullptr, settings);
     db::ConnectionParams& params = holder->DBXConnection.params();
     params.database = target == Target::Sqlite ? shared().plantFile()
-                                               : QStringLiteral("Driver=%1;Database=%2;LoadExt=%3;StepAPI=1")
+                                               : QStringLiteral("Driver=%1;Database=%2;LoadExt=%3;StepAPI=1;NoCreat=1")
                                                      .arg(sqliteOdbcDriverPath(), shared().plantFile(),
                                                           QStringLiteral(R14_PLANT_EXTENSION));
     params.userName = QString::fromStdString(kPlantUser);
