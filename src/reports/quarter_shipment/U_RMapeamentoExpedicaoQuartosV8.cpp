@@ -103,10 +103,14 @@ bool isBlank(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
 }
 
-// The SIF filter is compared with numbers in the database: digits only ("0" for every SIF). An
-// empty text is let through as the users know it: it selects nothing.
+// The SIF filter is compared with numbers in the database: the digits 0-9 only ("0" for every
+// SIF), with blanks around them ignored as the database ignores them. Other scripts' digits would
+// reach the database as an invalid number. An empty text is let through as the users know it: it
+// selects nothing.
 bool isSifText(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    const QString number = text.trimmed();
+    return std::all_of(number.begin(), number.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }) &&
+           (!number.isEmpty() || text.isEmpty());
 }
 
 TF_RMapeamentoExpedicaoQuartosV8::PrinterFactory& printerFactoryStorage() {

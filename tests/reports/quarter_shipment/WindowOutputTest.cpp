@@ -151,6 +151,12 @@ TEST_F(RunOutput, BadFiltersStopTheRunWithAMessageBeforeAnyQuery) {
          {MessageKind::Warning, "Informe a Data do Carregamento!"}, [](W& w) -> QWidget* { return w.cxDtCarregamentoInicial; }},
         {"SIF with letters", [](W& w) { w.EdtSIF->setText("25A3"); },
          {MessageKind::Warning, "Informe o SIF de origem com números, ou 0 para todos!"}, [](W& w) -> QWidget* { return w.EdtSIF; }},
+        {"SIF in Arabic-Indic digits", [](W& w) { w.EdtSIF->setText(QString::fromUtf8("٢٥٤٣")); },
+         {MessageKind::Warning, "Informe o SIF de origem com números, ou 0 para todos!"}, [](W& w) -> QWidget* { return w.EdtSIF; }},
+        {"SIF in full-width digits", [](W& w) { w.EdtSIF->setText(QString::fromUtf8("２５４３")); },
+         {MessageKind::Warning, "Informe o SIF de origem com números, ou 0 para todos!"}, [](W& w) -> QWidget* { return w.EdtSIF; }},
+        {"SIF of blanks only", [](W& w) { w.EdtSIF->setText("   "); },
+         {MessageKind::Warning, "Informe o SIF de origem com números, ou 0 para todos!"}, [](W& w) -> QWidget* { return w.EdtSIF; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -164,6 +170,18 @@ TEST_F(RunOutput, BadFiltersStopTheRunWithAMessageBeforeAnyQuery) {
         window.cxDtCarregamentoInicial->setDateTime(kShippingDay.startOfDay());
         window.EdtSIF->setText("0");
     }
+    // Blanks around the number are ignored, as the database ignores them.
+    std::vector<int> rowsBySif;
+    for (const char* sif : {"2543", " 2543 "}) {
+        messages.clear();
+        window.EdtSIF->setText(sif);
+        QTest::mouseClick(window.B_Imprime, Qt::LeftButton);
+        EXPECT_TRUE(messages.empty()) << sif;
+        ASSERT_NE(window.cds_Relatorio, nullptr) << sif;
+        rowsBySif.push_back(window.cds_Relatorio->rowCount());
+    }
+    EXPECT_GT(rowsBySif[0], 0);
+    EXPECT_EQ(rowsBySif[1], rowsBySif[0]);
     // An empty SIF is let through: it selects nothing.
     messages.clear();
     window.EdtSIF->setText("");
