@@ -641,6 +641,7 @@ void TF_RMapeamentoExpedicaoQuartosV8::fetchReport(ui::RunProgress& progress) {
     }
     cds_Relatorio = Q_Relatorio.takeDataset();
     if (cds_Relatorio->isEmpty()) {
+        progress.close();  // the run has stopped: no box may come up over its message
         ui::showMessage(ui::MessageKind::Information, QStringLiteral("Não foi encontrado dados para a impressão do relatório!"),
                         this);
         throw ui::Abort();
@@ -700,6 +701,7 @@ void TF_RMapeamentoExpedicaoQuartosV8::output(Output output, const QString& pdfP
         report::writePdf(document, pdfPath);
         return;
     }
+    progress.close();  // the pages are made; the print dialog (or the printer) takes over
     const bool chooseInDialog = !printerFactoryStorage();
     std::unique_ptr<QPrinter> printer = chooseInDialog ? std::make_unique<QPrinter>(QPrinter::HighResolution) : printerFactoryStorage()();
     report::PrintOptions print;

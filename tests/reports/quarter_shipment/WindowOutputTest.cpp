@@ -99,6 +99,27 @@ TEST_F(RunOutput, TheProgressBoxIsGoneWhenThePreviewComes) {
     EXPECT_TRUE(window.findChildren<QProgressDialog*>().isEmpty());
 }
 
+TEST_F(RunOutput, TheProgressBoxNeverComesUpOverTheMessageOfARunThatFoundNothing) {
+    const int previousDelay = ui::RunProgress::setDelayMs(50);
+    bool progressOverMessage = false;
+    int shown = 0;
+    auto previousSink = ui::setMessageSink([&](ui::MessageKind, const QString&) {
+        ++shown;
+        // The message stays up a while, its event loop running, as a real one does.
+        QTest::qWait(300);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            progressOverMessage |= widget->objectName() == QLatin1String("ProgressoRelatorio") && widget->isVisible();
+    });
+    window.cxDateEditDataAbate->setDate(QDate(2020, 1, 1));
+    window.cxDateEditDataAbateFinal->setDate(QDate(2020, 1, 1));
+    QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+    ui::setMessageSink(std::move(previousSink));
+    ui::RunProgress::setDelayMs(previousDelay);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(progressOverMessage);
+    EXPECT_FALSE(window.commandRunning());
+}
+
 TEST_F(RunOutput, TheHeaderDescribesTheFiltersOfTheWindow) {
     ASSERT_TRUE(window.SalvarPdf(dir.path("r.pdf")));
     EXPECT_EQ(printed("ppLbFamilia"), QStringList{"<Todas>"});
