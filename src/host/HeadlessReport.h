@@ -34,7 +34,9 @@ enum class HeadlessResult { Written, NothingWritten };
 
 // Runs the report with `options` and writes it to `pdfPath`. NothingWritten when the run
 // stopped with a message (no data, an unknown code, a bad period). Database and file failures
-// are thrown. Needs a connected module.
+// are thrown, and so is a `pdfPath` that exists and is not a regular file once its symbolic links
+// are followed (a device, a FIFO, a folder: it is left as it is, before the run starts). Needs a
+// connected module.
 HeadlessResult saveReportPdf(const HeadlessReportOptions& options, const QString& pdfPath);
 
 }  // namespace r14::host

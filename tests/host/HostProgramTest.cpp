@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <filesystem>
 
 #include "plant_db/PlantDatabase.h"
 #include "support/TempDir.h"
@@ -33,26 +37,38 @@ protected:
         dir_ = nullptr;
     }
 
-    static HostRun run(const QString& password, const QStringList& extraArguments, bool display = true) {
+    // The plant's connection settings for r14-host, in the test's folder.
+    static QString settingsFor(const QString& plant, const QString& password) {
         const QString settings = dir_->path("plant.settings");
         QFile file(settings);
         file.open(QIODevice::WriteOnly);
-        file.write(("SERVER NAME=" + dir_->path("plant.db") + "\nUSER NAME=R14TESTE\nPASSWORD=" + password +
-                    "\nDEFAULT COMPANY=1\n").toUtf8());
+        file.write(("SERVER NAME=" + plant + "\nUSER NAME=R14TESTE\nPASSWORD=" + password + "\nDEFAULT COMPANY=1\n").toUtf8());
         file.close();
+        return settings;
+    }
+
+    // r14-host with `arguments` and the role's password in the environment unless `rolePassword` is false.
+    static HostRun start(const QStringList& arguments, bool display, bool rolePassword = true) {
         QProcess host;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("R14_ROLE_PASSWORD", "papel-de-teste");
+        if (rolePassword) env.insert("R14_ROLE_PASSWORD", "papel-de-teste");
+        else env.remove("R14_ROLE_PASSWORD");
         env.remove("ASAN_OPTIONS");
         env.remove("LD_PRELOAD");
         if (display) env.insert("R14_ALLOW_OFFSCREEN", "1");
         else env.remove("R14_ALLOW_OFFSCREEN");
         host.setProcessEnvironment(env);
         host.setProcessChannelMode(QProcess::MergedChannels);
-        host.start(R14_HOST_PATH, QStringList{"--settings", settings, "--library", R14_LIBRARY_PATH} + extraArguments);
+        host.start(R14_HOST_PATH, arguments);
         if (!host.waitForFinished(60000)) host.kill();
         return {host.exitCode(), QString::fromLocal8Bit(host.readAll())};
+    }
+
+    static HostRun run(const QString& password, const QStringList& extraArguments, bool display = true) {
+        return start(QStringList{"--settings", settingsFor(dir_->path("plant.db"), password), "--library", R14_LIBRARY_PATH} +
+                         extraArguments,
+                     display);
     }
 
     static r14::test::TempDir* dir_;
@@ -116,6 +132,102 @@ TEST_F(HostProgram, HeadlessItWritesTheReportAsPdfOrSaysWhyNot) {
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output.toStdString();
         EXPECT_TRUE(r.output.contains(QString::fromUtf8(c.says))) << r.output.toStdString();
         EXPECT_EQ(QFile::exists(pdf), c.exitCode == 0);
+    }
+}
+
+TEST_F(HostProgram, ReadsEveryNumberWhollyAndRefusesOptionsThatContradictEachOther) {
+    const QString pdf = dir_->path("strict.pdf");
+    struct Case {
+        QStringList arguments;
+        const char* names;  // the option the message names
+    };
+    const Case cases[]{
+        {{"--pdf", pdf, "--family", "abc"}, "--family"},
+        {{"--pdf", pdf, "--family", ""}, "--family"},
+        {{"--pdf", pdf, "--family", "12abc"}, "--family"},
+        {{"--pdf", pdf, "--family", "1.5"}, "--family"},
+        {{"--pdf", pdf, "--family", "-1"}, "--family"},
+        {{"--pdf", pdf, "--family", "99999999999999999999"}, "--family"},
+        {{"--pdf", pdf, "--line", "x"}, "--line"},
+        {{"--pdf", pdf, "--eligibility", "7x"}, "--eligibility"},
+        {{"--pdf", pdf, "--packing-list", "1e3"}, "--packing-list"},
+        {{"--pdf", pdf, "--order", " 5"}, "--order"},
+        {{"--company", "x"}, "--company"},
+        {{"--close-after", "zz"}, "--close-after"},
+        {{"--close-after", "2147483648"}, "--close-after"},
+        {{"--pdf", pdf, "--slaughter", "01/11/2026", "--no-slaughter-filter"}, "--no-slaughter-filter"},
+        {{"--pdf", pdf, "--loading", "01/11/2026,02/11/2026", "--no-loading-filter"}, "--no-loading-filter"},
+        {{"--pdf", pdf, "--order", "5", "--no-order-break"}, "--no-order-break"},
+        {{"--pdf", pdf, "--modal"}, "--modal"},
+        {{"--pdf", pdf, "--close-after", "100"}, "--close-after"},
+        {{"--family", "5"}, "--pdf"},
+        {{"--pdf", pdf, "--family", "1", "--family", "2"}, "--family"},
+        {{"--pdf", ""}, "--pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const HostRun r = run("senha-certa", c.arguments, false);
+        EXPECT_EQ(r.exitCode, 2) << r.output.toStdString();
+        EXPECT_TRUE(r.output.startsWith("r14-host: ") && r.output.section('\n', 0, 0).contains(c.names))
+            << r.output.toStdString();
+        for (const char* bare : {"stoll", "stoi", "stod"}) EXPECT_FALSE(r.output.contains(bare)) << r.output.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+}
+
+TEST_F(HostProgram, APdfTargetThatIsNotARegularFileIsLeftAsItIs) {
+    namespace fs = std::filesystem;
+    const std::string folder = dir_->path("targets").toStdString();
+    fs::create_directory(folder);
+    struct Case {
+        const char* name;
+        bool (*make)(const std::string& path, const std::string& folder);
+    };
+    const Case cases[]{
+        {"fifo", [](const std::string& p, const std::string&) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+        {"folder", [](const std::string& p, const std::string&) { return fs::create_directory(p); }},
+        // A character device like /dev/full; only root may make one.
+        {"device", [](const std::string& p, const std::string&) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0; }},
+        {"link-to-fifo",
+         [](const std::string& p, const std::string& f) {
+             fs::create_symlink("fifo-behind-a-link", p);
+             return ::mkfifo((f + "/fifo-behind-a-link").c_str(), 0600) == 0;
+         }},
+        {"looping-link",
+         [](const std::string& p, const std::string& f) {
+             fs::create_symlink("looping-link-2", p);
+             fs::create_symlink("looping-link", f + "/looping-link-2");
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "/" + c.name;
+        if (!c.make(path, folder)) {
+            EXPECT_STREQ(c.name, "device") << "could not make the target";
+            continue;
+        }
+        const fs::file_type before = fs::symlink_status(path).type();
+        const HostRun r = run("senha-certa", {"--pdf", QString::fromStdString(path), "--no-slaughter-filter"}, false);
+        EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains("não foi substituído")) << r.output.toStdString();
+        EXPECT_EQ(fs::symlink_status(path).type(), before);
+    }
+
+    // A link to a regular file, or to none yet, is followed: the link stays, its target gets the report.
+    const std::string earlier = folder + "/earlier.pdf";
+    QFile(QString::fromStdString(earlier)).open(QIODevice::WriteOnly);
+    fs::create_symlink("earlier.pdf", folder + "/to-earlier.pdf");
+    fs::create_symlink("new.pdf", folder + "/to-new.pdf");
+    for (const char* link : {"to-earlier.pdf", "to-new.pdf"}) {
+        SCOPED_TRACE(link);
+        const std::string path = folder + "/" + link;
+        const HostRun r = run("senha-certa", {"--pdf", QString::fromStdString(path), "--no-slaughter-filter"}, false);
+        EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+        EXPECT_TRUE(fs::is_symlink(path));
+        QFile target(QString::fromStdString(path));
+        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(target.read(5).startsWith("%PDF"));
     }
 }
 

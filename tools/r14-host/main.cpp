@@ -8,10 +8,14 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
+#include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "host/HeadlessReport.h"
@@ -38,7 +42,10 @@ const char* kUsage =
     "  --order-by slaughter|shipping\n"
     "  --hide LIST                columns and boxes not shown: camara,conforme,horario,peso,legenda\n"
     "  --no-order-break           one order group per date\n"
-    "  --observation TEXT         the observation box\n";
+    "  --observation TEXT         the observation box\n"
+    "Codes are whole numbers from 0 to 999999999999999 (0: all). The report options need --pdf;\n"
+    "--pdf opens no window (no --modal, no --close-after). An existing FILE that is not a regular\n"
+    "file (a device, a FIFO, a folder) is refused; a symbolic link is followed to its target.\n";
 
 using DBSyncXEFn = void (*)(std::int32_t, std::int32_t, const char*);
 using SetEmpresaFn = void (*)(double);
@@ -46,7 +53,8 @@ using LibExitFn = void (*)();
 using ReportFn = void (*)(std::int32_t, std::uint8_t);
 
 struct Options {
-    std::string settings, library, company;
+    std::string settings, library;
+    std::optional<double> company;
     bool modal = false;
     int closeAfterMs = -1;
     std::string pdf;
@@ -56,6 +64,20 @@ struct Options {
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// Codes are kept as doubles by the window's fields: every code up to 15 digits is held exactly.
+constexpr long long kMaxCode = 999'999'999'999'999LL;
+
+// `text` as a whole number from `low` to `high`: digits only, nothing before or after them.
+long long wholeNumber(const std::string& option, const std::string& text, long long low, long long high) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value < low || value > high)
+        throw UsageError(option + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+                         ", not \"" + text + "\"");
+    return value;
+}
 
 QDate parseDate(const std::string& text) {
     const QDate date = QDate::fromString(QString::fromStdString(text), QStringLiteral("dd/MM/yyyy"));
@@ -81,7 +103,7 @@ std::pair<std::string, std::string> splitPeriod(const std::string& text) {
 
 template <typename Next>
 bool parseReportOption(const std::string& a, Next next, r14::host::HeadlessReportOptions& r) {
-    auto code = [&] { return std::stoll(next()); };
+    auto code = [&] { return wholeNumber(a, next(), 0, kMaxCode); };
     if (a == "--line") r.productionLine = static_cast<qlonglong>(code());
     else if (a == "--family") r.family = code();
     else if (a == "--eligibility") r.eligibility = code();
@@ -119,8 +141,22 @@ bool parseReportOption(const std::string& a, Next next, r14::host::HeadlessRepor
     return true;
 }
 
+// Options that cannot go together: each says the opposite of the other, or the second has
+// nothing to act on.
+void refuseContradictions(const std::set<std::string>& given) {
+    auto both = [&](const char* a, const char* b) { return given.count(a) && given.count(b); };
+    for (const auto& [a, b] : {std::pair{"--slaughter", "--no-slaughter-filter"},
+                               {"--loading", "--no-loading-filter"},
+                               {"--order", "--no-order-break"},
+                               {"--pdf", "--modal"},
+                               {"--pdf", "--close-after"}})
+        if (both(a, b)) throw UsageError(std::string(a) + " and " + b + " cannot go together");
+}
+
 Options parse(int argc, char** argv) {
     Options o;
+    std::set<std::string> given;
+    std::string reportOption;  // the first report option given: they need --pdf
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -128,14 +164,22 @@ Options parse(int argc, char** argv) {
             return argv[++i];
         };
         if (a == "--settings") o.settings = next();
-        else if (a == "--company") o.company = next();
+        else if (a == "--company") o.company = static_cast<double>(wholeNumber(a, next(), 0, kMaxCode));
         else if (a == "--modal") o.modal = true;
         else if (a == "--library") o.library = next();
-        else if (a == "--close-after") o.closeAfterMs = std::stoi(next());
-        else if (a == "--pdf") o.pdf = next();
-        else if (!parseReportOption(a, next, o.report)) throw UsageError("unknown option " + a);
+        else if (a == "--close-after") o.closeAfterMs = static_cast<int>(wholeNumber(a, next(), 0, INT_MAX));
+        else if (a == "--pdf") {
+            o.pdf = next();
+            if (o.pdf.empty()) throw UsageError("--pdf needs a file name");
+        } else if (parseReportOption(a, next, o.report)) {
+            if (reportOption.empty()) reportOption = a;
+        } else throw UsageError("unknown option " + a);
+        if (!given.insert(a).second && a != "--hide") throw UsageError(a + " given twice");
     }
     if (o.settings.empty()) throw UsageError("--settings is required");
+    refuseContradictions(given);
+    if (!reportOption.empty() && o.pdf.empty())
+        throw UsageError(reportOption + " is a filter of the PDF run: it needs --pdf FILE");
     return o;
 }
 
@@ -177,7 +221,7 @@ int runHeadless(const Options& options, const std::string& libraryPath) {
     int status = 0;
     try {
         module.DBSyncXE(settings.constData());
-        if (!options.company.empty()) module.SetEmpresa(std::stod(options.company));
+        if (options.company) module.SetEmpresa(*options.company);
         const QString path = QString::fromLocal8Bit(options.pdf.c_str());
         if (r14::host::saveReportPdf(options.report, path) == r14::host::HeadlessResult::Written)
             std::cout << "r14-host: " << options.pdf << "\n";
@@ -208,7 +252,7 @@ int run(int argc, char** argv) {
         const auto report = symbol<ReportFn>(library, "Ex_F_RMapeamentoExpedicaoQuartosV8");
         try {
             dbSync(0, 0, settings.constData());
-            if (!options.company.empty()) setEmpresa(std::stod(options.company));
+            if (options.company) setEmpresa(*options.company);
             if (!displayAvailable()) {
                 std::cout << "r14-host: no display is available; the report window is not opened.\n";
             } else {
