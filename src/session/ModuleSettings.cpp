@@ -20,6 +20,7 @@ QString ModuleSettings::moduleFolder() {
 ModuleSettings ModuleSettings::load(const QString& path) {
     ModuleSettings settings;
     QFile file(path.isEmpty() ? moduleFolder() + QStringLiteral("/r14.settings") : path);
+    settings.file = QFileInfo(file).absoluteFilePath();
     if (file.open(QIODevice::ReadOnly)) {
         const db::SettingsText text(QString::fromUtf8(file.readAll()));
         settings.driver = text.valueOr(QStringLiteral("DRIVER"), settings.driver).trimmed();

@@ -13,6 +13,9 @@ struct ModuleSettings {
     QString driver = QStringLiteral("sqlite");
     QString rolePassword;
     int fetchRows = 1000;
+    // The settings file read, or looked for when it does not exist (absolute); empty for
+    // settings made in code.
+    QString file;
 
     // Reads the file beside the library (or `path` when given), then the environment.
     static ModuleSettings load(const QString& path = {});

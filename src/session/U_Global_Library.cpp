@@ -25,8 +25,19 @@ void runSetEmpresa(db::Connection& connection, double company) {
 }
 
 // SET ROLE takes no bind variable: the password goes in as a quoted name, and a password that
-// could end that name is refused so that no setting can change the statement.
-QString setRoleStatement(const QString& password) {
+// could end that name is refused so that no setting can change the statement. A quoted name
+// cannot be empty: a missing password is said to be missing, with where it is read from.
+QString setRoleStatement(const ModuleSettings& settings) {
+    const QString& password = settings.rolePassword;
+    if (password.isEmpty()) {
+        const QString file = settings.file.isEmpty() ? QStringLiteral("r14.settings, ao lado do módulo")
+                                                     : QStringLiteral("'%1'").arg(settings.file);
+        throw std::runtime_error(QStringLiteral("A senha do papel TORVA_USER não foi informada: ela é lida da linha "
+                                                "ROLE PASSWORD= do arquivo %1 ou da variável de ambiente "
+                                                "R14_ROLE_PASSWORD.")
+                                     .arg(file)
+                                     .toStdString());
+    }
     if (password.contains(QLatin1Char('"')))
         throw std::runtime_error("A senha do papel TORVA_USER não pode conter aspas duplas (\")");
     return QStringLiteral("SET ROLE TORVA_USER IDENTIFIED BY \"") + password + QLatin1Char('"');
@@ -61,7 +72,7 @@ void TGlobal_Library::FormCreate() { SQLconectionThreads.close(); }
 
 void TGlobal_Library::DBXConnectionAfterConnect(db::Connection& connection) {
     db::Query query(connection);
-    query.setSql({setRoleStatement(settings_.rolePassword)});
+    query.setSql({setRoleStatement(settings_)});
     query.execute();
     query.setSql({QStringLiteral("BEGIN TORVA.SET_NLS_PARAMETERS; END;")});
     query.execute();

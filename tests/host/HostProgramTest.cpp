@@ -231,6 +231,19 @@ TEST_F(HostProgram, APdfTargetThatIsNotARegularFileIsLeftAsItIs) {
     }
 }
 
+TEST_F(HostProgram, WithoutTheRolePasswordItSaysWhereTheModuleReadsIt) {
+    // The module's settings file is looked for beside the library: a folder without one.
+    const QString library = dir_->path("no-settings/libr14.so");
+    const HostRun r = start({"--settings", settingsFor(dir_->path("plant.db"), "senha-certa"), "--library", library, "--pdf",
+                             dir_->path("no-role.pdf")},
+                            false, false);
+    EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("A senha do papel TORVA_USER não foi informada")) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(dir_->path("no-settings/r14.settings"))) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("R14_ROLE_PASSWORD")) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains("zero-length")) << r.output.toStdString();
+}
+
 // r14-sql, the support console, on the same plant.
 namespace {
 HostRun runConsole(const QString& plant, const QStringList& arguments) {
