@@ -46,10 +46,16 @@ struct SessionInfo {
 std::optional<SessionInfo> sessionInfo(sqlite_api::sqlite3* db);
 
 struct GeneratorOptions {
+    static constexpr int kMaxHeadsPerDay = 20000;
+    static constexpr int kMaxDays = 3660;
+
     std::uint64_t seed = 1;
-    int headsPerDay = 40;
-    int days = 3;
+    int headsPerDay = 40;  // 1 to kMaxHeadsPerDay
+    int days = 3;          // 1 to kMaxDays
     std::string firstDay = "2026-11-02";  // first slaughter day, YYYY-MM-DD
+    // When given (YYYY-MM-DD), the last slaughter day instead, a slaughter day even on a Sunday:
+    // the days run back from it and `firstDay` is not read.
+    std::string lastDay;
     // Accounts the generated database accepts. Only hashes are stored in the database.
     std::string userName = "R14DEMO";
     std::string userPassword;
@@ -61,8 +67,12 @@ struct GeneratorOptions {
 };
 
 // Writes a new plant database file (replacing `path` if it exists). Same options, same database.
-// Slaughter runs on `days` working days (Sundays are skipped) from `firstDay`; pieces ship one or
-// two working days later. The file is written under a temporary name and renamed when complete.
+// Slaughter runs on `days` working days (Sundays are skipped) from `firstDay`, or up to `lastDay`;
+// pieces ship one or two working days later, and no date of the plant goes past 9999-12-31.
+// A symbolic link `path` is followed: its last target is written. The file is written as
+// "<target>.partial" (a stale one from an interrupted run is removed first) and renamed over the
+// target when complete; a target that exists and is not a regular file (a device, a FIFO, a
+// folder) is refused, before writing and again before the rename.
 // Throws std::invalid_argument for bad options, std::runtime_error when the file cannot be written.
 void generatePlant(const std::string& path, const GeneratorOptions& options);
 
