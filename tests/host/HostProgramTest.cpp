@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -242,6 +244,35 @@ TEST_F(HostProgram, WithoutTheRolePasswordItSaysWhereTheModuleReadsIt) {
     EXPECT_TRUE(r.output.contains(dir_->path("no-settings/r14.settings"))) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains("R14_ROLE_PASSWORD")) << r.output.toStdString();
     EXPECT_FALSE(r.output.contains("zero-length")) << r.output.toStdString();
+}
+
+// The demo plant's slaughter days end on the day it is made: the report window's default slaughter
+// date (today) finds them once its loading filter (the server's time to itself) is off, as the PDF
+// run leaves it by default.
+TEST_F(HostProgram, APlantWhoseDaysEndTodayPrintsTheWindowsDefaultDay) {
+    r14::plantdb::GeneratorOptions options;
+    options.seed = 14;
+    options.headsPerDay = 6;
+    options.days = 2;
+    options.lastDay = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    options.userName = "R14TESTE";
+    options.userPassword = "senha-certa";
+    options.rolePassword = "papel-de-teste";
+    const QString plant = dir_->path("today.db");
+    r14::plantdb::generatePlant(plant.toStdString(), options);
+    const QStringList plantArguments{"--settings", settingsFor(plant, "senha-certa"), "--library", R14_LIBRARY_PATH};
+
+    const QString pdf = dir_->path("today.pdf");
+    HostRun r = start(plantArguments + QStringList{"--pdf", pdf}, false);
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << r.output.toStdString();
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+
+    // With the window's loading period too, nothing: today's pieces ship on a later day.
+    const QString now = QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss");
+    r = start(plantArguments + QStringList{"--pdf", dir_->path("today-loading.pdf"), "--loading", now}, false);
+    EXPECT_EQ(r.exitCode, 3) << r.output.toStdString();
 }
 
 // r14-sql, the support console, on the same plant.
