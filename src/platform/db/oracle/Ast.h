@@ -1,5 +1,6 @@
 #pragma once
-// Syntax tree of the Oracle SQL subset the adapter understands. Nodes are move-only values.
+// Syntax tree of the Oracle SQL subset the adapter understands. Nodes are move-only values. The parser
+// bounds how deep a tree nests (kMaxNestingDepth), so walks may recurse into sub-expressions.
 
 #include <memory>
 #include <optional>
@@ -55,10 +56,19 @@ struct UnaryOp {
     ExprPtr operand;
 };
 
-struct BinaryOp {
-    std::string op;  // "AND", "OR", comparison, "+", "-", "*", "/", "||"
+struct Comparison {
+    std::string op;  // "=", "<>", "!=", "^=", "<", "<=", ">", ">="
     ExprPtr left;
     ExprPtr right;
+};
+
+// Operators of one precedence level applied left to right: a AND b AND c, a OR b, a + b - c || d,
+// a * b / c. A chain stays one node however long it is, so no walk goes one level deeper per term.
+struct OperatorChain {
+    std::vector<Expr> operands;    // two or more
+    std::vector<std::string> ops;  // ops[i] stands between operands[i] and operands[i + 1]
+
+    bool isLogical() const { return ops.front() == "AND" || ops.front() == "OR"; }
 };
 
 struct IsNull {
@@ -108,8 +118,8 @@ struct ScalarSubquery {
 };
 
 struct Expr {
-    std::variant<Literal, BindVariable, ColumnRef, SessionValue, FunctionCall, UnaryOp, BinaryOp, IsNull, Between,
-                 InList, InSubquery, Exists, Like, Case, ScalarSubquery>
+    std::variant<Literal, BindVariable, ColumnRef, SessionValue, FunctionCall, UnaryOp, Comparison, OperatorChain, IsNull,
+                 Between, InList, InSubquery, Exists, Like, Case, ScalarSubquery>
         node;
 };
 
@@ -124,7 +134,8 @@ struct SelectItem {
     ExprPtr expr;                     // Expression
     Identifier tableQualifier;        // TableColumns: the t of t.*
     std::optional<Identifier> alias;
-    std::string sourceText;           // the expression as written, blanks and comments left out
+    std::string sourceText;           // the expression as written, blanks and comments left out; empty
+                                      // where no one can see or refer to the name (Parser::ColumnNames)
 };
 
 struct TableSource {

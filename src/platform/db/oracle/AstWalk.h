@@ -24,9 +24,12 @@ void forEachChild(const Expr& e, OnExpr&& onExpr, OnQuery&& onQuery)
                     onExpr(a);
             } else if constexpr (std::is_same_v<T, UnaryOp>) {
                 expr(node.operand);
-            } else if constexpr (std::is_same_v<T, BinaryOp>) {
+            } else if constexpr (std::is_same_v<T, Comparison>) {
                 expr(node.left);
                 expr(node.right);
+            } else if constexpr (std::is_same_v<T, OperatorChain>) {
+                for (const auto& operand : node.operands)
+                    onExpr(operand);
             } else if constexpr (std::is_same_v<T, IsNull>) {
                 expr(node.operand);
             } else if constexpr (std::is_same_v<T, Between>) {

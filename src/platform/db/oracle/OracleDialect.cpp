@@ -6,7 +6,7 @@
 #include "platform/db/oracle/Tokenizer.h"
 #include "platform/db/oracle/Unicode.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 namespace r14::db::oracle {
 namespace {
@@ -37,8 +37,10 @@ Translation translateToSqlite(std::string_view oracleSql)
 std::vector<std::string> parameterNames(std::string_view oracleSql)
 {
     std::vector<std::string> names;
-    for (const Token& token : tokenize(oracleSql)) {
-        if (token.kind == TokenKind::Bind && std::find(names.begin(), names.end(), token.text) == names.end())
+    std::unordered_set<std::string_view> seen;
+    const std::vector<Token> tokens = tokenize(oracleSql);
+    for (const Token& token : tokens) {
+        if (token.kind == TokenKind::Bind && seen.insert(token.text).second)
             names.push_back(token.text);
     }
     return names;

@@ -23,6 +23,12 @@ struct Translation {
     std::vector<std::string> parameters;  // upper-case bind names, in order of first appearance
 };
 
+// How deep a statement may nest: its query is level 1, and each sub-query, parenthesised
+// expression, function's argument list, CASE, IN list and prefix operator (NOT, -, +) inside it one
+// level more. Deeper statements are a DialectError naming the limit. Operator chains
+// (a + b + ..., x AND y AND ...) add no level however long they are.
+inline constexpr int kMaxNestingDepth = 250;
+
 // Translates one Oracle statement: SELECT (DISTINCT, UNION [ALL], sub-queries, GROUP BY, ORDER BY),
 // an anonymous PL/SQL block of procedure calls, or SET ROLE ... IDENTIFIED BY ...
 Translation translateToSqlite(std::string_view oracleSql);

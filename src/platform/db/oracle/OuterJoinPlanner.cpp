@@ -44,19 +44,20 @@ void scan(const Expr& e, bool underOrOrIn, ConditionFacts& facts)
         }
         return;
     }
-    const auto* binary = std::get_if<BinaryOp>(&e.node);
-    const bool childrenUnderOrOrIn = underOrOrIn || (binary && binary->op == "OR")
+    const auto* chain = std::get_if<OperatorChain>(&e.node);
+    const bool childrenUnderOrOrIn = underOrOrIn || (chain && chain->ops.front() == "OR")
         || std::holds_alternative<InList>(e.node) || std::holds_alternative<InSubquery>(e.node);
     forEachChild(
         e, [&](const Expr& child) { scan(child, childrenUnderOrOrIn, facts); },
         [&](const Query& q) { collectReferences(q, facts); });
 }
 
+// The conditions of an AND list, parenthesised AND lists inside it included.
 void flattenAnd(const Expr& e, std::vector<const Expr*>& out)
 {
-    if (const auto* binary = std::get_if<BinaryOp>(&e.node); binary && binary->op == "AND") {
-        flattenAnd(*binary->left, out);
-        flattenAnd(*binary->right, out);
+    if (const auto* chain = std::get_if<OperatorChain>(&e.node); chain && chain->ops.front() == "AND") {
+        for (const auto& term : chain->operands)
+            flattenAnd(term, out);
         return;
     }
     out.push_back(&e);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace r14::db::oracle {
 namespace {
@@ -74,9 +75,10 @@ bool isComparison(const Token& t)
 
 ExprPtr box(Expr e) { return std::make_unique<Expr>(std::move(e)); }
 
-Expr binary(std::string op, Expr left, Expr right)
+bool isOneOf(const Token& t, std::initializer_list<std::string_view> operators)
 {
-    return Expr{BinaryOp{std::move(op), box(std::move(left)), box(std::move(right))}};
+    return (t.kind == TokenKind::Symbol || t.kind == TokenKind::Identifier)
+        && std::find(operators.begin(), operators.end(), t.text) != operators.end();
 }
 
 std::string describe(const Token& t)
@@ -93,6 +95,15 @@ std::string describe(const Token& t)
 }  // namespace
 
 Parser::Parser(std::string_view sql) : sql_(sql), tokens_(tokenize(sql)) {}
+
+Parser::Nesting::Nesting(Parser& parser) : parser_(parser)
+{
+    if (++parser_.depth_ > kMaxNestingDepth) {
+        --parser_.depth_;
+        throw DialectError("statement nested too deeply: the limit is " + std::to_string(kMaxNestingDepth)
+                           + " levels of sub-queries, parentheses, function arguments, CASE, IN lists and prefix operators");
+    }
+}
 
 const Token& Parser::peek(std::size_t ahead) const { return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)]; }
 
@@ -159,6 +170,14 @@ void Parser::rejectUnsupportedClause() const
         return;
     if (const auto name = unsupportedClauseName(peek().text); !name.empty())
         unsupported(std::string(name));
+}
+
+bool Parser::sourceLongerThan(std::size_t firstToken, std::size_t endToken, std::size_t bytes) const
+{
+    std::size_t length = 0;
+    for (std::size_t i = firstToken; i < endToken && length <= bytes; ++i)
+        length += tokens_[i].end - tokens_[i].begin;
+    return length > bytes;
 }
 
 std::string Parser::sourceText(std::size_t firstToken, std::size_t endToken) const
@@ -259,6 +278,7 @@ ProcedureBlock Parser::parseProcedureBlock()
 
 Query Parser::parseQuery()
 {
+    const Nesting nesting(*this);
     Query query;
     query.terms.push_back(parseQueryTerm());
     while (true) {
@@ -340,7 +360,11 @@ SelectItem Parser::parseSelectItem()
     }
     const std::size_t first = pos_;
     item.expr = box(parseExpr());
-    item.sourceText = sourceText(first, pos_);
+    // A quoted name is at most 128 bytes in Oracle: a longer text names nothing anyone refers to.
+    constexpr std::size_t kLongestName = 128;
+    if (columnNames_ == ColumnNames::Shown
+        || (columnNames_ == ColumnNames::ByNameOnly && !sourceLongerThan(first, pos_, kLongestName)))
+        item.sourceText = sourceText(first, pos_);
     if (acceptKeyword("AS"))
         item.alias = expectName();
     else if (isAliasCandidate(peek()))
@@ -399,7 +423,11 @@ TableSource Parser::parseTableSource()
 {
     TableSource source;
     if (acceptSymbol("(")) {
+        const ColumnNames outer = columnNames_;
+        if (outer == ColumnNames::Unseen)
+            columnNames_ = ColumnNames::ByNameOnly;
         source.inlineView = std::make_unique<Query>(parseQuery());
+        columnNames_ = outer;
         expectSymbol(")");
     } else {
         if ((atKeyword("TABLE") || atKeyword("LATERAL") || atKeyword("THE")) && peek(1).isSymbol("("))
@@ -443,26 +471,31 @@ std::vector<OrderItem> Parser::parseOrderItems()
     return items;
 }
 
-Expr Parser::parseExpr()
+// Operands joined by `operators` (all of one precedence, left-associative) as one flat chain.
+Expr Parser::parseChain(Expr (Parser::*parseOperand)(), std::initializer_list<std::string_view> operators)
 {
-    Expr left = parseAnd();
-    while (acceptKeyword("OR"))
-        left = binary("OR", std::move(left), parseAnd());
-    return left;
+    Expr first = (this->*parseOperand)();
+    if (!isOneOf(peek(), operators))
+        return first;
+    OperatorChain chain;
+    chain.operands.push_back(std::move(first));
+    while (isOneOf(peek(), operators)) {
+        chain.ops.push_back(advance().text);
+        chain.operands.push_back((this->*parseOperand)());
+    }
+    return Expr{std::move(chain)};
 }
 
-Expr Parser::parseAnd()
-{
-    Expr left = parseNot();
-    while (acceptKeyword("AND"))
-        left = binary("AND", std::move(left), parseNot());
-    return left;
-}
+Expr Parser::parseExpr() { return parseChain(&Parser::parseAnd, {"OR"}); }
+
+Expr Parser::parseAnd() { return parseChain(&Parser::parseNot, {"AND"}); }
 
 Expr Parser::parseNot()
 {
-    if (acceptKeyword("NOT"))
+    if (acceptKeyword("NOT")) {
+        const Nesting nesting(*this);
         return Expr{UnaryOp{"NOT", box(parseNot())}};
+    }
     return parseComparison();
 }
 
@@ -475,7 +508,7 @@ Expr Parser::parseComparison()
         std::string op = advance().text;
         if (atKeyword("ANY") || atKeyword("SOME") || atKeyword("ALL"))
             unsupported("comparison with " + peek().text);
-        return binary(std::move(op), std::move(left), parseAdditive());
+        return Expr{Comparison{std::move(op), box(std::move(left)), box(parseAdditive())}};
     }
     if (acceptKeyword("IS")) {
         const bool negated = acceptKeyword("NOT");
@@ -501,6 +534,7 @@ Expr Parser::parseComparison()
         if (atKeyword("SELECT", 1) || atKeyword("WITH", 1))
             return Expr{InSubquery{box(std::move(left)), parseParenthesisedQuery(), negated}};
         expectSymbol("(");
+        const Nesting nesting(*this);
         InList in{box(std::move(left)), {}, negated};
         do
             in.items.push_back(parseExpr());
@@ -521,30 +555,15 @@ Expr Parser::parseComparison()
     return left;
 }
 
-Expr Parser::parseAdditive()
-{
-    Expr left = parseMultiplicative();
-    while (peek().isSymbol("+") || peek().isSymbol("-") || peek().isSymbol("||")) {
-        std::string op = advance().text;
-        left = binary(std::move(op), std::move(left), parseMultiplicative());
-    }
-    return left;
-}
+Expr Parser::parseAdditive() { return parseChain(&Parser::parseMultiplicative, {"+", "-", "||"}); }
 
-Expr Parser::parseMultiplicative()
-{
-    Expr left = parseUnary();
-    while (peek().isSymbol("*") || peek().isSymbol("/")) {
-        std::string op = advance().text;
-        left = binary(std::move(op), std::move(left), parseUnary());
-    }
-    return left;
-}
+Expr Parser::parseMultiplicative() { return parseChain(&Parser::parseUnary, {"*", "/"}); }
 
 Expr Parser::parseUnary()
 {
     if (peek().isSymbol("-") || peek().isSymbol("+")) {
         std::string op = advance().text;
+        const Nesting nesting(*this);
         return Expr{UnaryOp{std::move(op), box(parseUnary())}};
     }
     return parsePrimary();
@@ -571,6 +590,7 @@ Expr Parser::parsePrimary()
             if (atKeyword("SELECT", 1) || atKeyword("WITH", 1))
                 return Expr{ScalarSubquery{parseParenthesisedQuery()}};
             advance();
+            const Nesting nesting(*this);
             Expr inner = parseExpr();
             if (peek().isSymbol(","))
                 unsupported("row value (a, b, ...)");
@@ -643,6 +663,7 @@ Expr Parser::parseName()
 Expr Parser::parseFunctionArguments(QualifiedName name)
 {
     expectSymbol("(");
+    const Nesting nesting(*this);
     const bool builtinName = name.size() == 1 && !name[0].quoted;
     if (builtinName && name[0].name == "TRIM")
         return parseTrimArguments();
@@ -710,6 +731,7 @@ Expr Parser::parseTrimArguments()
 Expr Parser::parseCase()
 {
     expectKeyword("CASE");
+    const Nesting nesting(*this);
     Case result;
     if (!atKeyword("WHEN"))
         result.operand = box(parseExpr());
@@ -726,12 +748,15 @@ Expr Parser::parseCase()
     return Expr{std::move(result)};
 }
 
+// A scalar, IN or EXISTS sub-query: the names of its columns are never seen.
 QueryPtr Parser::parseParenthesisedQuery()
 {
     expectSymbol("(");
     if (atKeyword("WITH"))
         unsupported("WITH (subquery factoring)");
+    const ColumnNames outer = std::exchange(columnNames_, ColumnNames::Unseen);
     auto query = std::make_unique<Query>(parseQuery());
+    columnNames_ = outer;
     expectSymbol(")");
     return query;
 }

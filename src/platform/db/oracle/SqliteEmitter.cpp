@@ -5,6 +5,8 @@
 #include "platform/db/oracle/OuterJoinPlanner.h"
 #include "platform/db/oracle/SqlText.h"
 
+#include <algorithm>
+
 namespace r14::db::oracle {
 namespace {
 
@@ -12,22 +14,9 @@ using namespace ast;
 
 [[noreturn]] void unsupported(const std::string& construct) { throw DialectError("unsupported construct: " + construct); }
 
-template <class T, class F>
-std::string joinMapped(const std::vector<T>& items, std::string_view separator, F&& f)
-{
-    std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            out.append(separator);
-        out.append(f(items[i]));
-    }
-    return out;
-}
-
-bool isComparisonOperator(std::string_view op)
-{
-    return op == "=" || op == "<>" || op == "!=" || op == "^=" || op == "<" || op == "<=" || op == ">" || op == ">=";
-}
+// SQLite refuses calls of more than 127 arguments and expressions nested 1000 deep: long AND/OR
+// lists and concatenations are written in parenthesised groups of at most this many terms.
+constexpr std::size_t kGroupSize = 100;
 
 const Literal* asLiteral(const Expr& e) { return std::get_if<Literal>(&e.node); }
 bool isLiteral(const Expr& e, Literal::Type type)
@@ -38,7 +27,15 @@ bool isLiteral(const Expr& e, Literal::Type type)
 
 std::string dotted(const QualifiedName& name)
 {
-    return joinMapped(name, ".", [](const Identifier& id) { return id.name; });
+    std::string out;
+    for (const auto& part : name)
+        out.append(out.empty() ? "" : ".").append(part.name);
+    return out;
+}
+
+std::string_view arithmeticFunction(std::string_view op)
+{
+    return op == "+" ? "ORA_ADD" : op == "-" ? "ORA_SUB" : op == "*" ? "ORA_MUL" : op == "/" ? "ORA_DIV" : "ORA_CONCAT";
 }
 
 // Binding strength of the emitted form; function calls and atoms are 9.
@@ -47,18 +44,16 @@ int precedence(const Expr& e)
     return std::visit(
         [](const auto& node) -> int {
             using T = std::decay_t<decltype(node)>;
-            if constexpr (std::is_same_v<T, BinaryOp>) {
-                if (node.op == "OR")
-                    return 1;
-                if (node.op == "AND")
-                    return 2;
-                return isComparisonOperator(node.op) ? 4 : 9;
+            if constexpr (std::is_same_v<T, OperatorChain>) {
+                if (!node.isLogical())
+                    return 9;
+                return node.ops.front() == "OR" ? 1 : 2;
             } else if constexpr (std::is_same_v<T, UnaryOp>) {
                 if (node.op == "NOT")
                     return 3;
                 return node.op == "-" ? 6 : precedence(*node.operand);
-            } else if constexpr (std::is_same_v<T, IsNull> || std::is_same_v<T, Between> || std::is_same_v<T, InList>
-                                 || std::is_same_v<T, InSubquery> || std::is_same_v<T, Like>) {
+            } else if constexpr (std::is_same_v<T, Comparison> || std::is_same_v<T, IsNull> || std::is_same_v<T, Between>
+                                 || std::is_same_v<T, InList> || std::is_same_v<T, InSubquery> || std::is_same_v<T, Like>) {
                 return 4;
             } else {
                 return 9;
@@ -67,58 +62,101 @@ int precedence(const Expr& e)
         e.node);
 }
 
+// Writes the statement into one buffer: no text is built twice, whatever the nesting.
 class Emitter {
 public:
-    std::string statement(const Statement& s) const
+    explicit Emitter(std::string& out) : out_(out) {}
+
+    void statement(const Statement& s)
     {
-        return std::visit([this](const auto& node) { return emit(node); }, s);
+        std::visit([this](const auto& node) { emit(node); }, s);
     }
 
 private:
-    std::string emit(const Query& q) const { return query(q); }
+    void write(std::string_view text) { out_.append(text); }
 
-    std::string emit(const ProcedureBlock& block) const
+    template <class T, class F>
+    void joined(const std::vector<T>& items, std::string_view separator, F&& f)
     {
-        return "SELECT " + joinMapped(block.calls, ", ", [this](const ProcedureCall& call) {
-                   return sqlName(Identifier{functionNameFromParts(call.name), false}) + "(" + arguments(call.args) + ")";
-               });
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i > 0)
+                write(separator);
+            f(items[i]);
+        }
     }
 
-    std::string emit(const SetRole& role) const
+    void emit(const Query& q) { query(q); }
+
+    void emit(const ProcedureBlock& block)
     {
-        return "SELECT ORA_SET_ROLE(" + quoteString(role.role.name) + ", " + quoteString(role.password) + ")";
+        write("SELECT ");
+        joined(block.calls, ", ", [this](const ProcedureCall& call) { databaseCall(call.name, call.args); });
     }
 
-    std::string query(const Query& q) const
+    void emit(const SetRole& role)
     {
-        std::string sql = term(q.terms.front());
+        write("SELECT ORA_SET_ROLE(");
+        write(quoteString(role.role.name));
+        write(", ");
+        write(quoteString(role.password));
+        write(")");
+    }
+
+    void databaseCall(const QualifiedName& name, const std::vector<Expr>& args)
+    {
+        write(sqlName(Identifier{functionNameFromParts(name), false}));
+        call("", args);
+    }
+
+    void call(std::string_view function, const std::vector<Expr>& args)
+    {
+        write(function);
+        write("(");
+        arguments(args);
+        write(")");
+    }
+
+    void query(const Query& q)
+    {
+        term(q.terms.front());
         for (std::size_t i = 0; i < q.operators.size(); ++i) {
             switch (q.operators[i]) {
-            case SetOperator::Union: sql += " UNION "; break;
-            case SetOperator::UnionAll: sql += " UNION ALL "; break;
-            case SetOperator::Minus: sql += " EXCEPT "; break;
-            case SetOperator::Intersect: sql += " INTERSECT "; break;
+            case SetOperator::Union: write(" UNION "); break;
+            case SetOperator::UnionAll: write(" UNION ALL "); break;
+            case SetOperator::Minus: write(" EXCEPT "); break;
+            case SetOperator::Intersect: write(" INTERSECT "); break;
             }
-            sql += term(q.terms[i + 1]);
+            term(q.terms[i + 1]);
         }
-        if (!q.orderBy.empty())
-            sql += " ORDER BY " + joinMapped(q.orderBy, ", ", [this](const OrderItem& item) { return orderItem(item); });
-        return sql;
+        if (!q.orderBy.empty()) {
+            write(" ORDER BY ");
+            joined(q.orderBy, ", ", [this](const OrderItem& item) { orderItem(item); });
+        }
     }
 
-    std::string term(const QueryTerm& t) const
+    // `opening` (which ends in an opening parenthesis), the query and the closing parenthesis.
+    void enclosed(std::string_view opening, const Query& q)
+    {
+        write(opening);
+        query(q);
+        write(")");
+    }
+
+    void term(const QueryTerm& t)
     {
         if (const auto* core = std::get_if<SelectCore>(&t.body))
             return select(*core);
         // SQLite has no parenthesised compound members; an inline view keeps the meaning.
-        return "SELECT * FROM (" + query(*std::get<QueryPtr>(t.body)) + ")";
+        enclosed("SELECT * FROM (", *std::get<QueryPtr>(t.body));
     }
 
     // Oracle sorts NULL as the largest value: last ascending, first descending.
-    std::string orderItem(const OrderItem& item) const
+    void orderItem(const OrderItem& item)
     {
         const bool nullsFirst = item.nullsFirst.value_or(item.descending);
-        return expr(item.expr) + (item.descending ? " DESC" : "") + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+        expr(item.expr);
+        write(item.descending ? " DESC" : "");
+        write(nullsFirst ? " NULLS FIRST" : " NULLS LAST");
     }
 
     static void rejectStrayMarker(const Expr* e, std::string_view where)
@@ -127,7 +165,7 @@ private:
             unsupported("(+) " + std::string(where));
     }
 
-    std::string select(const SelectCore& core) const
+    void select(const SelectCore& core)
     {
         for (const auto& item : core.items)
             rejectStrayMarker(item.expr.get(), "in the select list");
@@ -135,51 +173,63 @@ private:
             rejectStrayMarker(&g, "in GROUP BY");
         rejectStrayMarker(core.having.get(), "in HAVING");
 
-        std::string sql = core.distinct ? "SELECT DISTINCT " : "SELECT ";
-        sql += joinMapped(core.items, ", ", [this](const SelectItem& item) { return selectItem(item); });
-        sql += " FROM ";
+        write(core.distinct ? "SELECT DISTINCT " : "SELECT ");
+        joined(core.items, ", ", [this](const SelectItem& item) { selectItem(item); });
+        write(" FROM ");
         if (core.where && containsOuterJoinMarker(*core.where)) {
             const OuterJoinPlan plan = planOuterJoins(core);
-            sql += joinMapped(plan.innerSources, ", ", [&](std::size_t i) { return source(core.from[i].source); });
-            for (const auto& outer : plan.outerSources)
-                sql += " LEFT JOIN " + source(core.from[outer.source].source) + " ON " + conjunction(outer.conditions);
-            if (!plan.whereConditions.empty())
-                sql += " WHERE " + conjunction(plan.whereConditions);
+            joined(plan.innerSources, ", ", [&](std::size_t i) { source(core.from[i].source); });
+            for (const auto& outer : plan.outerSources) {
+                write(" LEFT JOIN ");
+                source(core.from[outer.source].source);
+                write(" ON ");
+                logicalTerms(outer.conditions, "AND");
+            }
+            if (!plan.whereConditions.empty()) {
+                write(" WHERE ");
+                logicalTerms(plan.whereConditions, "AND");
+            }
         } else {
-            sql += joinMapped(core.from, ", ", [this](const FromEntry& entry) { return fromEntry(entry); });
-            if (core.where)
-                sql += " WHERE " + expr(*core.where);
+            joined(core.from, ", ", [this](const FromEntry& entry) { fromEntry(entry); });
+            if (core.where) {
+                write(" WHERE ");
+                expr(*core.where);
+            }
         }
         if (!core.groupBy.empty()) {
-            sql += " GROUP BY " + joinMapped(core.groupBy, ", ", [this](const Expr& e) {
+            write(" GROUP BY ");
+            joined(core.groupBy, ", ", [this](const Expr& e) {
                 // SQLite would read a number as a column position; Oracle groups by the constant.
                 if (isLiteral(e, Literal::Type::Number))
                     unsupported("GROUP BY a number");
-                return expr(e);
+                expr(e);
             });
         }
-        if (core.having)
-            sql += " HAVING " + expr(*core.having);
-        return sql;
+        if (core.having) {
+            write(" HAVING ");
+            expr(*core.having);
+        }
     }
 
-    std::string conjunction(const std::vector<const Expr*>& conditions) const
-    {
-        return joinMapped(conditions, " AND ", [this](const Expr* e) { return operand(*e, 2); });
-    }
-
-    // Every column gets the name Oracle would give it, so results look the same on both databases.
-    std::string selectItem(const SelectItem& item) const
+    // Every column whose name can be seen gets the name Oracle would give it, so results look the
+    // same on both databases.
+    void selectItem(const SelectItem& item)
     {
         switch (item.kind) {
-        case SelectItem::Kind::AllColumns: return "*";
-        case SelectItem::Kind::TableColumns: return sqlName(item.tableQualifier) + ".*";
+        case SelectItem::Kind::AllColumns: return write("*");
+        case SelectItem::Kind::TableColumns:
+            write(sqlName(item.tableQualifier));
+            return write(".*");
         case SelectItem::Kind::Expression: break;
         }
-        return expr(*item.expr) + " AS " + quoteIdentifier(resultName(item));
+        expr(*item.expr);
+        if (const std::string_view name = resultName(item); !name.empty()) {
+            write(" AS ");
+            write(quoteIdentifier(name));
+        }
     }
 
-    static std::string resultName(const SelectItem& item)
+    static std::string_view resultName(const SelectItem& item)
     {
         if (item.alias)
             return item.alias->name;
@@ -188,182 +238,277 @@ private:
         return item.sourceText;
     }
 
-    std::string fromEntry(const FromEntry& entry) const
+    void fromEntry(const FromEntry& entry)
     {
-        std::string sql = source(entry.source);
+        source(entry.source);
         for (const auto& join : entry.joins) {
             rejectStrayMarker(join.on.get(), "in an ANSI JOIN condition");
             switch (join.kind) {
-            case JoinKind::Inner: sql += " JOIN "; break;
-            case JoinKind::Left: sql += " LEFT JOIN "; break;
-            case JoinKind::Right: sql += " RIGHT JOIN "; break;
-            case JoinKind::Full: sql += " FULL JOIN "; break;
-            case JoinKind::Cross: sql += " CROSS JOIN "; break;
+            case JoinKind::Inner: write(" JOIN "); break;
+            case JoinKind::Left: write(" LEFT JOIN "); break;
+            case JoinKind::Right: write(" RIGHT JOIN "); break;
+            case JoinKind::Full: write(" FULL JOIN "); break;
+            case JoinKind::Cross: write(" CROSS JOIN "); break;
             }
-            sql += source(join.source);
-            if (join.on)
-                sql += " ON " + expr(*join.on);
-            else if (!join.usingColumns.empty())
-                sql += " USING (" + joinMapped(join.usingColumns, ", ", [](const Identifier& id) { return sqlName(id); }) + ")";
+            source(join.source);
+            if (join.on) {
+                write(" ON ");
+                expr(*join.on);
+            } else if (!join.usingColumns.empty()) {
+                write(" USING (");
+                joined(join.usingColumns, ", ", [this](const Identifier& id) { write(sqlName(id)); });
+                write(")");
+            }
         }
-        return sql;
     }
 
-    std::string source(const TableSource& s) const
+    void source(const TableSource& s)
     {
-        std::string sql;
-        std::optional<Identifier> alias = s.alias;
+        const Identifier* alias = s.alias ? &*s.alias : nullptr;
+        static const Identifier dual{"DUAL", false};
         if (s.inlineView) {
-            sql = "(" + query(*s.inlineView) + ")";
+            enclosed("(", *s.inlineView);
         } else if (s.isDual()) {
-            sql = "(SELECT 'X' AS DUMMY)";
+            write("(SELECT 'X' AS DUMMY)");
             if (!alias)
-                alias = Identifier{"DUAL", false};
+                alias = &dual;
         } else {
-            sql = quoteIdentifier(tableNameFromParts(s.table));
+            write(quoteIdentifier(tableNameFromParts(s.table)));
             // Oracle lets "SCHEMA.T" be referred to as T; the SQLite table is named "SCHEMA.T".
             if (!alias && s.table.size() > 1)
-                alias = s.table.back();
+                alias = &s.table.back();
         }
-        if (alias)
-            sql += " " + sqlName(*alias);
-        return sql;
+        if (alias) {
+            write(" ");
+            write(sqlName(*alias));
+        }
     }
 
-    std::string operand(const Expr& e, int minimumPrecedence) const
+    void operand(const Expr& e, int minimumPrecedence)
     {
-        std::string sql = expr(e);
-        return precedence(e) < minimumPrecedence ? "(" + sql + ")" : sql;
+        const bool parenthesised = precedence(e) < minimumPrecedence;
+        if (parenthesised)
+            write("(");
+        expr(e);
+        if (parenthesised)
+            write(")");
     }
 
-    std::string arguments(const std::vector<Expr>& args) const
+    void arguments(const std::vector<Expr>& args)
     {
-        return joinMapped(args, ", ", [this](const Expr& e) { return expr(e); });
+        joined(args, ", ", [this](const Expr& e) { expr(e); });
     }
 
-    std::string expr(const Expr& e) const
+    void expr(const Expr& e)
     {
-        return std::visit([this](const auto& node) { return emit(node); }, e.node);
+        std::visit([this](const auto& node) { emit(node); }, e.node);
     }
 
-    std::string emit(const Literal& literal) const
+    void emit(const Literal& literal)
     {
         switch (literal.type) {
-        case Literal::Type::Null: return "NULL";
-        case Literal::Type::Number: return literal.text;
-        case Literal::Type::String: return quoteString(literal.text);
+        case Literal::Type::Null: return write("NULL");
+        case Literal::Type::Number: return write(literal.text);
+        case Literal::Type::String: return write(quoteString(literal.text));
         }
-        return {};
     }
 
-    std::string emit(const BindVariable& bind) const
+    void emit(const BindVariable& bind)
     {
         if (bind.name.find('#') != std::string::npos)
             unsupported("bind variable name :" + bind.name);
-        return ":" + bind.name;
+        write(":");
+        write(bind.name);
     }
 
-    std::string emit(const ColumnRef& column) const
+    void emit(const ColumnRef& column)
     {
-        std::string sql = column.qualifier ? sqlName(*column.qualifier) + "." : std::string();
-        return sql + sqlName(column.column);
+        if (column.qualifier) {
+            write(sqlName(*column.qualifier));
+            write(".");
+        }
+        write(sqlName(column.column));
     }
 
-    std::string emit(const SessionValue& value) const
-    {
-        return value.kind == SessionValue::Kind::User ? "USER()" : "SYSDATE()";
-    }
+    void emit(const SessionValue& value) { write(value.kind == SessionValue::Kind::User ? "USER()" : "SYSDATE()"); }
 
-    std::string emit(const UnaryOp& unary) const
+    void emit(const UnaryOp& unary)
     {
-        if (unary.op == "NOT")
-            return "NOT " + operand(*unary.operand, 5);
+        if (unary.op == "NOT") {
+            write("NOT ");
+            return operand(*unary.operand, 5);
+        }
         if (unary.op == "+")
             return expr(*unary.operand);
-        return "-" + operand(*unary.operand, 7);
+        write("-");
+        operand(*unary.operand, 7);
     }
 
-    std::string emit(const BinaryOp& binary) const
+    void emit(const Comparison& comparison)
     {
-        if (binary.op == "AND" || binary.op == "OR") {
-            const int p = binary.op == "AND" ? 2 : 1;
-            return operand(*binary.left, p) + " " + binary.op + " " + operand(*binary.right, p);
+        operand(*comparison.left, 5);
+        write(" ");
+        write(comparison.op == "!=" || comparison.op == "^=" ? "<>" : comparison.op);
+        write(" ");
+        operand(*comparison.right, 5);
+    }
+
+    void emit(const OperatorChain& chain)
+    {
+        if (chain.isLogical()) {
+            std::vector<const Expr*> terms;
+            terms.reserve(chain.operands.size());
+            for (const auto& term : chain.operands)
+                terms.push_back(&term);
+            return logicalTerms(terms, chain.ops.front());
         }
-        if (isComparisonOperator(binary.op)) {
-            const std::string op = binary.op == "!=" || binary.op == "^=" ? "<>" : binary.op;
-            return operand(*binary.left, 5) + " " + op + " " + operand(*binary.right, 5);
+        arithmetic(chain);
+    }
+
+    void logicalTerms(const std::vector<const Expr*>& terms, std::string_view op)
+    {
+        logicalTerms(terms, 0, terms.size(), op);
+    }
+
+    void logicalTerms(const std::vector<const Expr*>& terms, std::size_t begin, std::size_t end, std::string_view op)
+    {
+        const int strength = op == "OR" ? 1 : 2;
+        const std::size_t step = groupStep(end - begin);
+        for (std::size_t at = begin; at < end; at += step) {
+            if (at > begin) {
+                write(" ");
+                write(op);
+                write(" ");
+            }
+            if (step == 1) {
+                operand(*terms[at], strength);
+                continue;
+            }
+            write("(");
+            logicalTerms(terms, at, std::min(at + step, end), op);
+            write(")");
         }
-        if (binary.op == "||") {
-            std::vector<const Expr*> parts;
-            collectConcatenation(*binary.left, parts);
-            collectConcatenation(*binary.right, parts);
-            return "ORA_CONCAT(" + joinMapped(parts, ", ", [this](const Expr* e) { return expr(*e); }) + ")";
+    }
+
+    // Terms per group so that there are at most kGroupSize groups.
+    static std::size_t groupStep(std::size_t count) { return count <= kGroupSize ? 1 : (count + kGroupSize - 1) / kGroupSize; }
+
+    // + - * / and || from left to right: each operator is a call on what precedes it, a run of || one
+    // ORA_CONCAT call. The calls are opened first, outermost (the last operator's) first.
+    void arithmetic(const OperatorChain& chain)
+    {
+        struct Call {
+            std::string_view function;
+            std::size_t first;  // its operands after the first argument: [first, end)
+            std::size_t end;
+        };
+        std::vector<Call> calls;
+        for (std::size_t i = 0; i < chain.ops.size(); ++i) {
+            const std::string_view function = arithmeticFunction(chain.ops[i]);
+            if (function == "ORA_CONCAT" && !calls.empty() && calls.back().function == function)
+                ++calls.back().end;
+            else
+                calls.push_back({function, i + 1, i + 2});
         }
-        const std::string function = binary.op == "+" ? "ORA_ADD" : binary.op == "-" ? "ORA_SUB" : binary.op == "*" ? "ORA_MUL" : "ORA_DIV";
-        return function + "(" + expr(*binary.left) + ", " + expr(*binary.right) + ")";
-    }
-
-    static void collectConcatenation(const Expr& e, std::vector<const Expr*>& out)
-    {
-        if (const auto* binary = std::get_if<BinaryOp>(&e.node); binary && binary->op == "||") {
-            collectConcatenation(*binary->left, out);
-            collectConcatenation(*binary->right, out);
-            return;
+        for (auto c = calls.rbegin(); c != calls.rend(); ++c) {
+            write(c->function);
+            write("(");
         }
-        out.push_back(&e);
+        expr(chain.operands.front());
+        for (const Call& c : calls) {
+            write(", ");
+            concatenated(chain.operands, c.first, c.end);
+            write(")");
+        }
     }
 
-    std::string emit(const IsNull& isNull) const
+    // operands[begin, end) as at most kGroupSize arguments, longer runs in nested ORA_CONCAT groups.
+    void concatenated(const std::vector<Expr>& operands, std::size_t begin, std::size_t end)
     {
-        return operand(*isNull.operand, 5) + (isNull.negated ? " IS NOT NULL" : " IS NULL");
+        const std::size_t step = groupStep(end - begin);
+        for (std::size_t at = begin; at < end; at += step) {
+            if (at > begin)
+                write(", ");
+            if (step == 1) {
+                expr(operands[at]);
+                continue;
+            }
+            write("ORA_CONCAT(");
+            concatenated(operands, at, std::min(at + step, end));
+            write(")");
+        }
     }
 
-    std::string emit(const Between& between) const
+    void emit(const IsNull& isNull)
     {
-        return operand(*between.operand, 5) + (between.negated ? " NOT BETWEEN " : " BETWEEN ") + operand(*between.low, 5)
-            + " AND " + operand(*between.high, 5);
+        operand(*isNull.operand, 5);
+        write(isNull.negated ? " IS NOT NULL" : " IS NULL");
     }
 
-    std::string emit(const InList& in) const
+    void emit(const Between& between)
     {
-        return operand(*in.operand, 5) + (in.negated ? " NOT IN (" : " IN (") + arguments(in.items) + ")";
+        operand(*between.operand, 5);
+        write(between.negated ? " NOT BETWEEN " : " BETWEEN ");
+        operand(*between.low, 5);
+        write(" AND ");
+        operand(*between.high, 5);
     }
 
-    std::string emit(const InSubquery& in) const
+    void emit(const InList& in)
     {
-        return operand(*in.operand, 5) + (in.negated ? " NOT IN (" : " IN (") + query(*in.query) + ")";
+        operand(*in.operand, 5);
+        write(in.negated ? " NOT IN (" : " IN (");
+        arguments(in.items);
+        write(")");
     }
 
-    std::string emit(const Exists& exists) const { return "EXISTS (" + query(*exists.query) + ")"; }
-
-    std::string emit(const Like& like) const
+    void emit(const InSubquery& in)
     {
-        std::string sql = operand(*like.operand, 5) + (like.negated ? " NOT LIKE " : " LIKE ") + operand(*like.pattern, 5);
-        if (like.escape)
-            sql += " ESCAPE " + operand(*like.escape, 5);
-        return sql;
+        operand(*in.operand, 5);
+        enclosed(in.negated ? " NOT IN (" : " IN (", *in.query);
     }
 
-    std::string emit(const Case& c) const
+    void emit(const Exists& exists) { enclosed("EXISTS (", *exists.query); }
+
+    void emit(const Like& like)
     {
-        std::string sql = "CASE";
-        if (c.operand)
-            sql += " " + expr(*c.operand);
-        for (const auto& when : c.whens)
-            sql += " WHEN " + expr(when.condition) + " THEN " + expr(when.result);
-        if (c.elseResult)
-            sql += " ELSE " + expr(*c.elseResult);
-        return sql + " END";
+        operand(*like.operand, 5);
+        write(like.negated ? " NOT LIKE " : " LIKE ");
+        operand(*like.pattern, 5);
+        if (like.escape) {
+            write(" ESCAPE ");
+            operand(*like.escape, 5);
+        }
     }
 
-    std::string emit(const ScalarSubquery& subquery) const { return "(" + query(*subquery.query) + ")"; }
+    void emit(const Case& c)
+    {
+        write("CASE");
+        if (c.operand) {
+            write(" ");
+            expr(*c.operand);
+        }
+        for (const auto& when : c.whens) {
+            write(" WHEN ");
+            expr(when.condition);
+            write(" THEN ");
+            expr(when.result);
+        }
+        if (c.elseResult) {
+            write(" ELSE ");
+            expr(*c.elseResult);
+        }
+        write(" END");
+    }
 
-    std::string emit(const FunctionCall& call) const
+    void emit(const ScalarSubquery& subquery) { enclosed("(", *subquery.query); }
+
+    void emit(const FunctionCall& call)
     {
         if (call.name.size() > 1) {
             if (call.distinct)
                 unsupported("DISTINCT in a call of " + dotted(call.name));
-            return sqlName(Identifier{functionNameFromParts(call.name), false}) + "(" + arguments(call.args) + ")";
+            return databaseCall(call.name, call.args);
         }
         const Identifier& name = call.name.front();
         const BuiltinFunction* builtin = name.quoted ? nullptr : findBuiltinFunction(name.name);
@@ -376,68 +521,101 @@ private:
             unsupported("DISTINCT in " + name.name);
         switch (builtin->form) {
         case FunctionForm::Aggregate:
+            write(builtin->sqliteName);
             if (call.starArgument)
-                return std::string(builtin->sqliteName) + "(*)";
-            return std::string(builtin->sqliteName) + (call.distinct ? "(DISTINCT " : "(") + arguments(call.args) + ")";
+                return write("(*)");
+            write(call.distinct ? "(DISTINCT " : "(");
+            arguments(call.args);
+            return write(")");
         case FunctionForm::Decode: return decode(call.args);
         case FunctionForm::Nvl2:
-            return "CASE WHEN " + operand(call.args[0], 5) + " IS NOT NULL THEN " + expr(call.args[1]) + " ELSE "
-                + expr(call.args[2]) + " END";
+            write("CASE WHEN ");
+            operand(call.args[0], 5);
+            write(" IS NOT NULL THEN ");
+            expr(call.args[1]);
+            write(" ELSE ");
+            expr(call.args[2]);
+            return write(" END");
         case FunctionForm::Call: break;
         }
-        return std::string(builtin->sqliteName) + "(" + arguments(call.args) + ")";
+        this->call(builtin->sqliteName, call.args);
     }
 
     // DECODE(e, s1, r1, ..., [default]) as a simple CASE over comparison keys: e and every search
     // value are converted to the type of s1 (NULL becomes a key equal only to NULL), results to the
     // type of r1. Types known from the text are applied here; the rest is decided per row.
-    std::string decode(const std::vector<Expr>& args) const
+    void decode(const std::vector<Expr>& args)
     {
         const Expr& firstSearch = args[1];
         const Expr& firstResult = args[2];
         const StaticType keyType = staticType(firstSearch);
         const StaticType resultType = staticType(firstResult);
-        std::string sql = "CASE " + decodeKey(args[0], keyType, firstSearch);
+        write("CASE ");
+        decodeKey(args[0], keyType, firstSearch);
         const std::size_t pairs = (args.size() - 1) / 2;
         for (std::size_t i = 0; i < pairs; ++i) {
-            sql += " WHEN " + decodeKey(args[1 + 2 * i], keyType, firstSearch);
-            sql += " THEN " + (i == 0 ? expr(firstResult) : decodeResult(args[2 + 2 * i], resultType, firstResult));
+            write(" WHEN ");
+            decodeKey(args[1 + 2 * i], keyType, firstSearch);
+            write(" THEN ");
+            if (i == 0)
+                expr(firstResult);
+            else
+                decodeResult(args[2 + 2 * i], resultType, firstResult);
         }
-        if (args.size() % 2 == 0)
-            sql += " ELSE " + decodeResult(args.back(), resultType, firstResult);
-        return sql + " END";
+        if (args.size() % 2 == 0) {
+            write(" ELSE ");
+            decodeResult(args.back(), resultType, firstResult);
+        }
+        write(" END");
     }
 
-    std::string decodeKey(const Expr& e, StaticType keyType, const Expr& firstSearch) const
+    // `e` as the argument of `function`, or as it is when `function` is empty.
+    void wrapped(std::string_view function, const Expr& e)
+    {
+        if (function.empty())
+            return expr(e);
+        write(function);
+        write("(");
+        expr(e);
+        write(")");
+    }
+
+    void decodeKey(const Expr& e, StaticType keyType, const Expr& firstSearch)
     {
         if (isLiteral(e, Literal::Type::Null))
-            return "X''";
+            return write("X''");
         if (keyType == StaticType::Unknown && &e == &firstSearch)  // already of its own type
-            return "ORA_KEY(" + expr(e) + ")";
+            return wrapped("ORA_KEY", e);
         switch (keyType) {
-        case StaticType::Number:
-            return isLiteral(e, Literal::Type::Number) ? expr(e) : "ORA_KEY_NUM(" + expr(e) + ")";
-        case StaticType::Text:
-            return isLiteral(e, Literal::Type::String) ? expr(e) : "ORA_KEY_TEXT(" + expr(e) + ")";
-        case StaticType::Null: return "ORA_KEY(" + expr(e) + ")";
+        case StaticType::Number: return wrapped(isLiteral(e, Literal::Type::Number) ? "" : "ORA_KEY_NUM", e);
+        case StaticType::Text: return wrapped(isLiteral(e, Literal::Type::String) ? "" : "ORA_KEY_TEXT", e);
+        case StaticType::Null: return wrapped("ORA_KEY", e);
         case StaticType::Unknown: break;
         }
-        return "ORA_DECODE_KEY(" + expr(e) + ", " + expr(firstSearch) + ")";
+        write("ORA_DECODE_KEY(");
+        expr(e);
+        write(", ");
+        expr(firstSearch);
+        write(")");
     }
 
     // Oracle returns VARCHAR2 when the first result is text or NULL.
-    std::string decodeResult(const Expr& e, StaticType resultType, const Expr& firstResult) const
+    void decodeResult(const Expr& e, StaticType resultType, const Expr& firstResult)
     {
         if (isLiteral(e, Literal::Type::Null))
-            return "NULL";
+            return write("NULL");
         const StaticType own = staticType(e);
         switch (resultType) {
-        case StaticType::Number: return own == StaticType::Number ? expr(e) : "ORA_NUM(" + expr(e) + ")";
+        case StaticType::Number: return wrapped(own == StaticType::Number ? "" : "ORA_NUM", e);
         case StaticType::Text:
-        case StaticType::Null: return own == StaticType::Text ? expr(e) : "ORA_TEXT(" + expr(e) + ")";
+        case StaticType::Null: return wrapped(own == StaticType::Text ? "" : "ORA_TEXT", e);
         case StaticType::Unknown: break;
         }
-        return "ORA_DECODE_RESULT(" + expr(e) + ", " + expr(firstResult) + ")";
+        write("ORA_DECODE_RESULT(");
+        expr(e);
+        write(", ");
+        expr(firstResult);
+        write(")");
     }
 
     static StaticType staticType(const Expr& e)
@@ -456,12 +634,8 @@ private:
                     return StaticType::Text;
                 } else if constexpr (std::is_same_v<T, UnaryOp>) {
                     return node.op == "NOT" ? StaticType::Unknown : node.op == "-" ? StaticType::Number : staticType(*node.operand);
-                } else if constexpr (std::is_same_v<T, BinaryOp>) {
-                    if (node.op == "||")
-                        return StaticType::Text;
-                    const bool arithmetic = node.op == "+" || node.op == "-" || node.op == "*" || node.op == "/";
-                    const bool numbers = staticType(*node.left) == StaticType::Number && staticType(*node.right) == StaticType::Number;
-                    return arithmetic && numbers ? StaticType::Number : StaticType::Unknown;
+                } else if constexpr (std::is_same_v<T, OperatorChain>) {
+                    return chainType(node);
                 } else if constexpr (std::is_same_v<T, FunctionCall>) {
                     return callType(node);
                 } else if constexpr (std::is_same_v<T, Case>) {
@@ -471,6 +645,22 @@ private:
                 }
             },
             e.node);
+    }
+
+    // || gives text; + - * / give a number when both sides are known numbers.
+    static StaticType chainType(const OperatorChain& chain)
+    {
+        if (chain.isLogical())
+            return StaticType::Unknown;
+        StaticType type = staticType(chain.operands.front());
+        for (std::size_t i = 0; i < chain.ops.size(); ++i) {
+            if (chain.ops[i] == "||")
+                type = StaticType::Text;
+            else
+                type = type == StaticType::Number && staticType(chain.operands[i + 1]) == StaticType::Number ? StaticType::Number
+                                                                                                               : StaticType::Unknown;
+        }
+        return type;
     }
 
     static StaticType callType(const FunctionCall& call)
@@ -497,10 +687,17 @@ private:
         }
         return builtin->result;
     }
+
+    std::string& out_;
 };
 
 }  // namespace
 
-std::string SqliteEmitter::emit(const Statement& statement) const { return Emitter{}.statement(statement); }
+std::string SqliteEmitter::emit(const Statement& statement) const
+{
+    std::string sql;
+    Emitter{sql}.statement(statement);
+    return sql;
+}
 
 }  // namespace r14::db::oracle

@@ -74,6 +74,16 @@ void PrintTo(const Value& value, std::ostream* os)
         value.v);
 }
 
+std::string translationError(std::string_view oracleSql)
+{
+    try {
+        translateToSqlite(oracleSql);
+    } catch (const DialectError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
 OracleDb::OracleDb(const std::string& userName)
 {
     if (sqlite3_open(":memory:", &db_) != SQLITE_OK)

@@ -34,6 +34,9 @@ struct Value {
 
 inline const Value Null{};
 
+// The DialectError message of translating `oracleSql`, or "no error".
+std::string translationError(std::string_view oracleSql);
+
 // One expression and the value Oracle gives for it, for table-driven tests.
 struct ExpressionCase {
     const char* expression;

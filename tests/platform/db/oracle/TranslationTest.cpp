@@ -2,6 +2,7 @@
 // form of (+) joins, PL/SQL blocks, SET ROLE, and the errors for what cannot be translated.
 
 #include "platform/db/oracle/OracleDialect.h"
+#include "platform/db/oracle/OracleTestDb.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,15 +15,6 @@ using ::testing::Not;
 
 std::string sqlOf(std::string_view oracle) { return translateToSqlite(oracle).sql; }
 
-std::string errorOf(std::string_view oracle)
-{
-    try {
-        translateToSqlite(oracle);
-    } catch (const DialectError& e) {
-        return e.what();
-    }
-    return "no error";
-}
 
 struct ParameterCase {
     const char* sql;
@@ -118,7 +110,7 @@ TEST(Translation, SetRoleErrorsNeverShowThePassword)
 {
     for (const char* sql : {R"(SET ROLE R IDENTIFIED BY "Hunter2" extra)", R"(SET ROLE R IDENTIFIED BY "Hunter2)",
                             "SET ROLE R IDENTIFIED BY Hunter2!"}) {
-        const std::string message = errorOf(sql);
+        const std::string message = testing::translationError(sql);
         EXPECT_NE(message, "no error") << sql;
         EXPECT_THAT(message, Not(HasSubstr("Hunter2"))) << sql;
     }
@@ -135,7 +127,7 @@ class UntranslatableStatements : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(UntranslatableStatements, FailWithAMessageNamingTheConstruct)
 {
-    EXPECT_THAT(errorOf(GetParam().sql), HasSubstr(GetParam().named));
+    EXPECT_THAT(testing::translationError(GetParam().sql), HasSubstr(GetParam().named));
 }
 
 INSTANTIATE_TEST_SUITE_P(
