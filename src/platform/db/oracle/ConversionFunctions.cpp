@@ -64,6 +64,13 @@ void toNumber(sqlite3_context* ctx, int, Args argv)
     resultNumber(ctx, n);
 }
 
+void checkNumber(sqlite3_context* ctx, int, Args argv)
+{
+    Number n;
+    readNumber(argv[0], n);
+    sqlite3_result_int(ctx, 1);
+}
+
 // DECODE: keys are compared by a simple CASE; NULL becomes an empty blob so that NULL matches NULL.
 
 void decodeKey(sqlite3_context* ctx, int, Args argv)

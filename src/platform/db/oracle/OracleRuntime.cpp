@@ -64,6 +64,7 @@ constexpr Definition kFunctions[] = {
     {"TO_CHAR", 1, 2, true, guarded<runtime::toChar>},
     {"TO_DATE", 1, 2, true, guarded<runtime::toDate>},
     {"TO_NUMBER", 1, 1, true, guarded<runtime::toNumber>},
+    {"ORA_CHECK_NUMBER", 1, 1, true, guarded<runtime::checkNumber>},
     {"ORA_SUBSTR", 2, 3, true, guarded<runtime::oraSubstr>},
     {"ORA_INSTR", 2, 4, true, guarded<runtime::oraInstr>},
     {"ORA_LENGTH", 1, 1, true, guarded<runtime::oraLength>},

@@ -27,6 +27,7 @@ SqlFunction oraRpad;
 SqlFunction toChar;            // TO_CHAR(number | date | text [, model])
 SqlFunction toDate;            // TO_DATE(text [, model]); a date is first written in the session format
 SqlFunction toNumber;          // TO_NUMBER(text): all of it a number, or ORA-01722
+SqlFunction checkNumber;       // ORA_CHECK_NUMBER(v): 1 when v is NULL or reads as a number, else ORA-01722
 SqlFunction decodeKey;         // ORA_KEY(v): v, or a key equal only to other NULL keys
 SqlFunction decodeNumberKey;   // ORA_KEY_NUM(v): the same, converted to a number
 SqlFunction decodeTextKey;     // ORA_KEY_TEXT(v): the same, converted to text

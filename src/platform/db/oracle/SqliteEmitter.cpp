@@ -6,6 +6,7 @@
 #include "platform/db/oracle/SqlText.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace r14::db::oracle {
 namespace {
@@ -344,13 +345,73 @@ private:
         operand(*unary.operand, 7);
     }
 
+    // Oracle compares a character value with a number as numbers: the text is converted, and one
+    // that is not a number is ORA-01722. Where the text holds a number either side may be (a
+    // column, a bind, a call), the conversion is decided by the value in each row. A column keeps
+    // its index: the number is given NUMERIC affinity, so SQLite reads a text column's values as
+    // numbers and a number column's index still serves, and ORA_CHECK_NUMBER raises ORA-01722
+    // for a text that is not a number.
     void emit(const Comparison& comparison)
     {
-        operand(*comparison.left, 5);
+        const Expr& left = *comparison.left;
+        const Expr& right = *comparison.right;
+        std::string_view op = comparison.op;
+        if (op == "!=" || op == "^=")
+            op = "<>";
+        const bool numeric = numericComparison({&left, &right});
+        const Expr* column = numeric ? bareColumn(left) ? &left : bareColumn(right) ? &right : nullptr : nullptr;
+        if (column)
+            checkedNumberColumn(*column);
+        comparisonOperand(left, numeric, column);
         write(" ");
-        write(comparison.op == "!=" || comparison.op == "^=" ? "<>" : comparison.op);
+        write(op);
         write(" ");
-        operand(*comparison.right, 5);
+        comparisonOperand(right, numeric, column);
+        if (column)
+            write(")");
+    }
+
+    // Whether some of `members` are known numbers and others may be text: then all compare as numbers.
+    static bool numericComparison(std::initializer_list<const Expr*> members, const std::vector<Expr>& more = {})
+    {
+        bool number = false, other = false;
+        const auto see = [&](const Expr& e) {
+            const StaticType type = staticType(e);
+            number = number || type == StaticType::Number;
+            other = other || type == StaticType::Text || type == StaticType::Unknown;
+        };
+        for (const Expr* e : members)
+            see(*e);
+        for (const Expr& e : more)
+            see(e);
+        return number && other;
+    }
+
+    static bool bareColumn(const Expr& e) { return std::holds_alternative<ColumnRef>(e.node); }
+
+    // Opens "(ORA_CHECK_NUMBER(column) AND "; the caller closes the parenthesis. The check is
+    // always true (or an error), and likelihood() tells the planner so: the join order stays as
+    // the comparison alone would make it.
+    void checkedNumberColumn(const Expr& column)
+    {
+        write("(likelihood(ORA_CHECK_NUMBER(");
+        expr(column);
+        write("), 1.0) AND ");
+    }
+
+    // A member of a comparison. Compared with `column` (kept bare, and compared member by member
+    // as Oracle does) a number gets NUMERIC affinity and anything else stays as written; in a
+    // numeric comparison without a column every member that is not a known number is converted.
+    void comparisonOperand(const Expr& e, bool numeric, const Expr* column)
+    {
+        const bool number = staticType(e) == StaticType::Number;
+        if (!numeric || &e == column || (column && !number) || (!column && number))
+            return operand(e, 5);
+        if (!column)
+            return wrapped("TO_NUMBER", e);
+        write("CAST(");
+        expr(e);
+        write(" AS NUMERIC)");
     }
 
     void emit(const OperatorChain& chain)
@@ -367,12 +428,14 @@ private:
 
     void logicalTerms(const std::vector<const Expr*>& terms, std::string_view op)
     {
-        logicalTerms(terms, 0, terms.size(), op);
+        const int strength = op == "OR" ? 1 : 2;
+        logicalList(0, terms.size(), op, [&](std::size_t i) { operand(*terms[i], strength); });
     }
 
-    void logicalTerms(const std::vector<const Expr*>& terms, std::size_t begin, std::size_t end, std::string_view op)
+    // Terms [begin, end) joined by AND or OR; `term(i)` writes term i.
+    template <class WriteTerm>
+    void logicalList(std::size_t begin, std::size_t end, std::string_view op, const WriteTerm& term)
     {
-        const int strength = op == "OR" ? 1 : 2;
         const std::size_t step = groupStep(end - begin);
         for (std::size_t at = begin; at < end; at += step) {
             if (at > begin) {
@@ -381,11 +444,11 @@ private:
                 write(" ");
             }
             if (step == 1) {
-                operand(*terms[at], strength);
+                term(at);
                 continue;
             }
             write("(");
-            logicalTerms(terms, at, std::min(at + step, end), op);
+            logicalList(at, std::min(at + step, end), op, term);
             write(")");
         }
     }
@@ -447,18 +510,38 @@ private:
 
     void emit(const Between& between)
     {
-        operand(*between.operand, 5);
+        const bool numeric = numericComparison({between.operand.get(), between.low.get(), between.high.get()});
+        const Expr* column = numeric && bareColumn(*between.operand) ? between.operand.get() : nullptr;
+        if (column)
+            checkedNumberColumn(*column);
+        comparisonOperand(*between.operand, numeric, column);
         write(between.negated ? " NOT BETWEEN " : " BETWEEN ");
-        operand(*between.low, 5);
+        comparisonOperand(*between.low, numeric, column);
         write(" AND ");
-        operand(*between.high, 5);
+        comparisonOperand(*between.high, numeric, column);
+        if (column)
+            write(")");
     }
 
+    // A column compared with numbers is written as column = n1 OR column = n2 ...: SQLite gives
+    // an IN list the column's affinity, and the ORs still let it use the column's index.
     void emit(const InList& in)
     {
-        operand(*in.operand, 5);
+        const bool numeric = numericComparison({in.operand.get()}, in.items);
+        if (numeric && bareColumn(*in.operand)) {
+            const Expr& column = *in.operand;
+            checkedNumberColumn(column);
+            write(in.negated ? "NOT (" : "(");
+            logicalList(0, in.items.size(), "OR", [&](std::size_t i) {
+                expr(column);
+                write(" = ");
+                comparisonOperand(in.items[i], true, &column);
+            });
+            return write("))");
+        }
+        comparisonOperand(*in.operand, numeric, nullptr);
         write(in.negated ? " NOT IN (" : " IN (");
-        arguments(in.items);
+        joined(in.items, ", ", [&](const Expr& item) { comparisonOperand(item, numeric, nullptr); });
         write(")");
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Writes a parsed Oracle statement as SQLite SQL with Oracle's meaning: Oracle semantics that
-// SQLite lacks go through the runtime functions of OracleRuntime.cpp; plain comparisons between
-// columns stay plain so SQLite can use its indexes.
+// SQLite lacks go through the runtime functions of OracleRuntime.cpp; comparisons between columns
+// stay plain, and a column compared with a number stays bare, so SQLite can use its indexes.
 
 #include "platform/db/oracle/Ast.h"
 

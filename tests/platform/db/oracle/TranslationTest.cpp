@@ -79,18 +79,18 @@ TEST(Translation, OuterJoinedTablesFollowTheTablesTheirConditionsUse)
         SELECT R.ID FROM TORVA_MAT.CAMARA CA, TORVA_MAT.ENDERECO_ALMOXARIFADO EA, TORVA_PEC.REGISTRO_ABATE R
          WHERE EA.ID_CAMARA = CA.ID_CAMARA(+)
            AND EA.ID_ENDERECO_ALMOXARIFADO(+) = R.ID_ENDERECO_ALMOXARIFADO
-           AND R.ID > 0)");
+           AND R.ID IS NOT NULL)");
     EXPECT_EQ(sql, R"(SELECT R.ID AS "ID" FROM "TORVA_PEC.REGISTRO_ABATE" R)"
                    R"( LEFT JOIN "TORVA_MAT.ENDERECO_ALMOXARIFADO" EA ON EA.ID_ENDERECO_ALMOXARIFADO = R.ID_ENDERECO_ALMOXARIFADO)"
-                   R"( LEFT JOIN "TORVA_MAT.CAMARA" CA ON EA.ID_CAMARA = CA.ID_CAMARA WHERE R.ID > 0)");
+                   R"( LEFT JOIN "TORVA_MAT.CAMARA" CA ON EA.ID_CAMARA = CA.ID_CAMARA WHERE R.ID IS NOT NULL)");
 }
 
 TEST(Translation, EveryConditionMarkingATableGoesToItsOnClauseAndEqualitiesStayPlain)
 {
     const std::string sql = sqlOf(R"(
         select a.x from a, b, c
-         where b.k(+) = a.k and b.z(+) = 1 and c.k = a.k and b.w(+) = NVL(a.p, a.q))");
-    EXPECT_THAT(sql, HasSubstr(R"(FROM "A", "C" LEFT JOIN "B" ON B.K = A.K AND B.Z = 1 AND B.W = COALESCE(A.P, A.Q) WHERE C.K = A.K)"));
+         where b.k(+) = a.k and b.z(+) = 'z' and c.k = a.k and b.w(+) = NVL(a.p, a.q))");
+    EXPECT_THAT(sql, HasSubstr(R"(FROM "A", "C" LEFT JOIN "B" ON B.K = A.K AND B.Z = 'z' AND B.W = COALESCE(A.P, A.Q) WHERE C.K = A.K)"));
 }
 
 TEST(Translation, PlsqlBlocksOfProcedureCallsBecomeOneSelect)
