@@ -177,6 +177,13 @@ void logOn(sqlite_api::sqlite3* db, const std::string& userName, const std::stri
     try {
         stored = storedHash(db, "SEGURANCA.USUARIO_BANCO", "NOME_USUARIO", user);
     } catch (const sql::Error&) {
+        // The connection's last result still tells a file that a writer holds locked (after the
+        // connection's busy timeout) from one that has no plant's accounts.
+        const int code = sqlite3_errcode(db) & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            throw std::runtime_error(std::string("O arquivo da planta está bloqueado por outro programa que o está "
+                                                 "alterando. Tente de novo quando esse programa terminar (") +
+                                     sqlite3_errmsg(db) + ")");
         throw std::runtime_error("ORA-01034: ORACLE not available (the file is not a plant database)");
     }
     if (user.empty() || !stored || !passwordMatches(password, *stored)) throw std::runtime_error(kLogonDenied);

@@ -3,8 +3,12 @@
 #include <soci/soci.h>
 #include <soci/sqlite3/soci-sqlite3.h>
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <optional>
 
 #include "platform/db/SqliteStatements.h"
 #include "platform/db/oracle/OracleDialect.h"
@@ -18,11 +22,111 @@ namespace {
 // Virtual machine steps between two progress calls: about a millisecond of work.
 constexpr int kProgressSteps = 20000;
 
+// How long a statement waits for the plant file while another program writing it holds its lock
+// (the plant's extension waits as long on an ODBC connection).
+constexpr int kBusyTimeoutMs = 5000;
+
+// The plant file as the connection opened it. SQLite reads the file's pages as they are needed,
+// so a file truncated, overwritten or replaced under the connection shows only as a statement
+// that fails, with a message about database pages; this tells the user what became of the file.
+class PlantFile {
+public:
+    void open(const QString& path) {
+        path_ = path;
+        struct stat info {};
+        identity_ = identity(&info);
+        openedSize_ = info.st_size;
+    }
+
+    // Another file at the path (or none): the connection still reads the one it opened.
+    std::optional<std::string> replacement() const {
+        const auto now = identity();
+        if (!now) return "o arquivo da planta " + path_.toStdString() + " foi removido";
+        if (now != identity_) return "o arquivo da planta " + path_.toStdString() + " foi substituído por outro";
+        return std::nullopt;
+    }
+
+    // Why the file can no longer serve the connection, when a statement failed on it.
+    std::optional<std::string> fault() const {
+        if (auto replaced = replacement()) return replaced;
+        QFile file(path_);
+        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+        const qint64 size = file.size();
+        const QByteArray header = file.read(100);
+        const auto truncated = [&](const std::string& whole) {
+            return "o arquivo da planta " + path_.toStdString() + " foi truncado: tem " + std::to_string(size) +
+                   " bytes, " + whole;
+        };
+        if (!QByteArrayLiteral("SQLite format 3\0").startsWith(header.left(16)))
+            return "o arquivo da planta " + path_.toStdString() + " foi sobrescrito: não é mais um banco SQLite";
+        if (header.size() < 100) return truncated("tinha " + std::to_string(openedSize_) + " quando foi aberto");
+        const auto number = [&](int at, int bytes) {
+            qint64 value = 0;
+            for (int i = 0; i < bytes; ++i) value = value << 8 | static_cast<unsigned char>(header[at + i]);
+            return value;
+        };
+        const qint64 pageSize = number(16, 2) == 1 ? 65536 : number(16, 2);
+        // The page count in the header is the file's size whenever the header's change counter
+        // matches the number written beside it (every file SQLite 3.7 and later writes).
+        const qint64 whole = pageSize * number(28, 4);
+        if (number(24, 4) == number(92, 4) && whole > size) return truncated("o banco ocupa " + std::to_string(whole));
+        return std::nullopt;
+    }
+
+    const QString& path() const { return path_; }
+
+private:
+    using Identity = std::pair<dev_t, ino_t>;
+
+    std::optional<Identity> identity(struct stat* info = nullptr) const {
+        struct stat own {};
+        if (!info) info = &own;
+        if (::stat(QFile::encodeName(path_).constData(), info) != 0) return std::nullopt;
+        return Identity{info->st_dev, info->st_ino};
+    }
+
+    QString path_;
+    std::optional<Identity> identity_;
+    qint64 openedSize_ = 0;
+};
+
+std::string lockedMessage(const PlantFile& file, sqlite3* db) {
+    return "O arquivo da planta " + file.path().toStdString() +
+           " está bloqueado por outro programa que o está alterando, e continuou bloqueado após " +
+           std::to_string(kBusyTimeoutMs / 1000) + " s de espera. Tente de novo quando esse programa terminar (" +
+           sqlite3_errmsg(db) + ")";
+}
+
+// Primary result codes: the extended ones (SQLITE_BUSY_SNAPSHOT, SQLITE_IOERR_SHORT_READ…) carry
+// the primary one in their low byte.
+int resultCode(sqlite3* db) { return sqlite3_errcode(db) & 0xff; }
+
+bool isLock(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
+
+// The failure of the last call on `db`: a locked file, a file that changed under the connection
+// (the connection is lost: the next statement opens the file again), or what SQLite says.
+[[noreturn]] void throwFailure(sqlite3* db, const PlantFile& file) {
+    switch (resultCode(db)) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: throw DatabaseError(lockedMessage(file, db));
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_IOERR:
+            if (auto fault = file.fault()) throw ConnectionLost(*fault + " (" + sqlite3_errmsg(db) + ")");
+            throw ConnectionLost("o arquivo da planta " + file.path().toStdString() +
+                                 " foi alterado durante a consulta ou está danificado (" + sqlite3_errmsg(db) + ")");
+        default:
+            // A file emptied under the connection reads as a database without tables.
+            if (auto fault = file.fault()) throw ConnectionLost(*fault + " (" + sqlite3_errmsg(db) + ")");
+            throw DatabaseError(sqlite3_errmsg(db));
+    }
+}
+
 class Statement {
 public:
-    Statement(sqlite3* db, const std::string& sql) : db_(db) {
+    Statement(sqlite3* db, const std::string& sql, const PlantFile& file) : db_(db), file_(file) {
         if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
-            throw DatabaseError(sqlite3_errmsg(db));
+            throwFailure(db, file);
     }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
@@ -58,7 +162,7 @@ public:
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
         if (rc == SQLITE_INTERRUPT) throw FetchCancelled();
-        throw DatabaseError(sqlite3_errmsg(db_));
+        throwFailure(db_, file_);
     }
 
 private:
@@ -68,6 +172,7 @@ private:
     }
 
     sqlite3* db_;
+    const PlantFile& file_;
     sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -77,14 +182,43 @@ std::string connectString(const QString& path) {
     return "db=\"" + quoted.toStdString() + "\" readonly=1";
 }
 
+// SOCI's SQLite session keeps its connection handle in its backend. The cast cannot be checked
+// at run time by the undefined-behaviour sanitizer: SOCI does not export the backend's type
+// information. The session was opened with the sqlite3 backend, so the backend is of that type.
+__attribute__((no_sanitize("vptr"))) sqlite3* nativeHandle(soci::session& session) {
+    return static_cast<soci::sqlite3_session_backend*>(session.get_backend())->conn_;
+}
+
 }  // namespace
 
 struct SqliteBackend::Impl {
     soci::session session;
     sqlite3* db = nullptr;
+    PlantFile file;
+    bool lost = false;
     SqliteTranslations translations;
     FetchProgress progress;
     int rowsFetched = 0;
+
+    // A statement on a file that another one has replaced would read the old one: the connection
+    // ends instead, and the next statement opens the file now at the path.
+    void checkFile() {
+        if (auto replaced = file.replacement()) {
+            lost = true;
+            throw ConnectionLost(*replaced);
+        }
+    }
+
+    template <typename Run>
+    auto watchingTheFile(Run&& run) -> decltype(run()) {
+        checkFile();
+        try {
+            return run();
+        } catch (const ConnectionLost&) {
+            lost = true;
+            throw;
+        }
+    }
 
     // SQLite calls this every few thousand steps of its virtual machine, also while it sorts
     // before the first row: a non-zero answer interrupts the statement.
@@ -108,20 +242,29 @@ void SqliteBackend::connect(const ConnectionParams& params) {
     } catch (const soci::soci_error& e) {
         throw DatabaseError(e.get_error_message());
     }
-    impl_->db = static_cast<soci::sqlite3_session_backend*>(impl_->session.get_backend())->conn_;
+    impl_->db = nativeHandle(impl_->session);
+    impl_->file.open(file.absoluteFilePath());
+    impl_->lost = false;
+    sqlite3_busy_timeout(impl_->db, kBusyTimeoutMs);
     // Transient automatic indexes look cheap to the planner and lure it into joining the
     // company's whole slaughter with every order; the plant's own indexes and statistics serve
     // the report better.
     sqlite3_exec(impl_->db, "PRAGMA automatic_index = OFF", nullptr, nullptr, nullptr);
-    // A month of shipping reads the same index pages over and over: map the file instead of
-    // copying pages through read calls, and keep a larger cache of them.
-    sqlite3_exec(impl_->db, "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     try {
+        // A month of shipping reads the same index pages over and over: keep a larger cache of
+        // them. The file is read, never mapped: a mapped file truncated by another program would
+        // end the process with SIGBUS at the next page, where a read ends the statement with an
+        // error. Setting the cache reads the file first: a file a writer holds locked is told here.
+        if (sqlite3_exec(impl_->db, "PRAGMA mmap_size = 0; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr) !=
+                SQLITE_OK &&
+            isLock(resultCode(impl_->db)))
+            throw DatabaseError(sqlite3_errmsg(impl_->db));
         oracle::installOracleRuntime(impl_->db, params.userName.toUpper().toStdString());
         if (params.sqliteLogOn) params.sqliteLogOn(impl_->db, params.userName.toStdString(), params.password.toStdString());
     } catch (const std::exception& e) {
+        const std::string message = isLock(resultCode(impl_->db)) ? lockedMessage(impl_->file, impl_->db) : e.what();
         disconnect();
-        throw DatabaseError(e.what());
+        throw DatabaseError(message);
     }
 }
 
@@ -133,11 +276,12 @@ void SqliteBackend::disconnect() {
     impl_->session.close();
 }
 
-bool SqliteBackend::connected() const { return impl_->db != nullptr; }
+bool SqliteBackend::connected() const { return impl_->db != nullptr && !impl_->lost; }
+bool SqliteBackend::connectionLost() const { return impl_->lost; }
 
 // Support aid: with R14_SQL_PLAN set, SQLite's plan of every statement goes to the error output.
-static void printPlan(sqlite3* db, const std::string& sql) {
-    Statement plan(db, "EXPLAIN QUERY PLAN " + sql);
+static void printPlan(sqlite3* db, const std::string& sql, const PlantFile& file) {
+    Statement plan(db, "EXPLAIN QUERY PLAN " + sql, file);
     while (plan.step()) {
         std::fprintf(stderr, "%d %d %s\n", sqlite3_column_int(plan.get(), 0), sqlite3_column_int(plan.get(), 1),
                      reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 3)));
@@ -145,8 +289,12 @@ static void printPlan(sqlite3* db, const std::string& sql) {
 }
 
 std::unique_ptr<Dataset> SqliteBackend::fetch(const QString& sql, const ParamList& params) {
-    if (qEnvironmentVariableIsSet("R14_SQL_PLAN")) printPlan(impl_->db, impl_->translate(sql));
-    Statement statement(impl_->db, impl_->translate(sql));
+    return impl_->watchingTheFile([&] { return fetchRows(sql, params); });
+}
+
+std::unique_ptr<Dataset> SqliteBackend::fetchRows(const QString& sql, const ParamList& params) {
+    if (qEnvironmentVariableIsSet("R14_SQL_PLAN")) printPlan(impl_->db, impl_->translate(sql), impl_->file);
+    Statement statement(impl_->db, impl_->translate(sql), impl_->file);
     statement.bind(params);
     sqlite3_stmt* stmt = statement.get();
     const int width = sqlite3_column_count(stmt);
@@ -195,10 +343,12 @@ std::unique_ptr<Dataset> SqliteBackend::fetch(const QString& sql, const ParamLis
 }
 
 void SqliteBackend::execute(const QString& sql, const ParamList& params) {
-    Statement statement(impl_->db, impl_->translate(sql));
-    statement.bind(params);
-    while (statement.step()) {
-    }
+    impl_->watchingTheFile([&] {
+        Statement statement(impl_->db, impl_->translate(sql), impl_->file);
+        statement.bind(params);
+        while (statement.step()) {
+        }
+    });
 }
 
 }  // namespace r14::db
