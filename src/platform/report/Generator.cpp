@@ -1,6 +1,7 @@
 #include "platform/report/Generator.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "platform/report/Layout.h"
@@ -63,8 +64,10 @@ private:
     // Runs the band's event and lays it out; false when it prints nothing.
     bool layoutBand(CompiledBand& band, int row, bool measuring, LaidOut& out);
     void printBand(CompiledBand& band, Role role, int level);
-    void place(LaidOut& laid, Role role, int level);
-    void placeSplitting(LaidOut& laid, Role role, int level);
+    void place(LaidOut& laid, Role role, int level, bool keepTogether);
+    void placeBreaking(LaidOut& laid, Role role, int level);
+    enum class Cut { BetweenObjects, ThroughFrames };
+    Micrometres cutAbove(const LaidOut& laid, Micrometres from, Micrometres to, Cut rule);
     void copyToPage(const LaidOut& laid, Micrometres top, Micrometres from = 0,
               Micrometres to = std::numeric_limits<Micrometres>::max());
 
@@ -105,6 +108,13 @@ private:
     int parentPage_ = 0;
     bool measuring_ = false;  // a block laid out while its parent band is only measured
 };
+
+// Which primitives of a layout are frames that may be cut between pages.
+std::vector<bool> breakableFlags(const LaidOut& laid) {
+    std::vector<bool> flags(laid.primitives.size(), false);
+    for (const std::uint32_t index : laid.breakable) flags[index] = true;
+    return flags;
+}
 
 void Engine::runBlock(CompiledReport& sub, const PrintState& state, LaidOut& out) {
     out.clear();
@@ -212,10 +222,10 @@ bool Traversal::layoutBand(CompiledBand& compiled, int row, bool measuring, Laid
 
 void Traversal::printBand(CompiledBand& band, Role role, int level) {
     if (!layoutBand(band, currentRow_, measuring_, band_)) return;
-    place(band_, role, level);
+    place(band_, role, level, band.band->keepsTogether());
 }
 
-void Traversal::place(LaidOut& laid, Role role, int level) {
+void Traversal::place(LaidOut& laid, Role role, int level, bool keepTogether) {
     if (!paged()) {
         block_->append(laid, 0, cursor_);
         cursor_ += laid.height;
@@ -226,8 +236,8 @@ void Traversal::place(LaidOut& laid, Role role, int level) {
         cursor_ += laid.height;
         return;
     }
-    if (laid.height > emptyPageSpace()) {
-        placeSplitting(laid, role, level);
+    if (!keepTogether || laid.height > emptyPageSpace()) {
+        placeBreaking(laid, role, level);
         return;
     }
     newPage(role, level);
@@ -235,35 +245,90 @@ void Traversal::place(LaidOut& laid, Role role, int level) {
     cursor_ += laid.height;
 }
 
-// A band taller than a page: as much as fits on each page, cut where no text or picture is cut.
-void Traversal::placeSplitting(LaidOut& laid, Role role, int level) {
+// What fits in the room left on each page, the rest at the top of the next one. Each cut is the
+// lowest place that keeps objects whole (Band::keepsTogether); on a page of its own, a part that
+// cannot be cut so is cut through frames, and last through anything. The blank between two
+// objects cut apart is left behind.
+void Traversal::placeBreaking(LaidOut& laid, Role role, int level) {
     Micrometres from = 0;
-    while (laid.height - from > limit_ - cursor_ && limit_ > cursor_) {
-        Micrometres cut = from + (limit_ - cursor_);
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (const Primitive& p : laid.primitives) {
-                if (p.kind != PrimitiveKind::Text && p.kind != PrimitiveKind::Image) continue;
-                if (p.y > from && p.y < cut && p.y + p.height > cut) {
-                    cut = p.y;
-                    moved = true;
-                }
-            }
-        }
+    while (laid.height - from > limit_ - cursor_) {
+        if (limit_ <= cursor_ && !pageHasBody()) break;  // no room at all under the page header
+        const Micrometres to = from + std::max<Micrometres>(0, limit_ - cursor_);
+        Micrometres cut = cutAbove(laid, from, to, Cut::BetweenObjects);
         if (cut <= from) {
             if (pageHasBody()) {
                 newPage(role, level);
                 continue;
             }
-            cut = from + (limit_ - cursor_);
+            cut = cutAbove(laid, from, to, Cut::ThroughFrames);
+            if (cut <= from) cut = to;
         }
         copyToPage(laid, cursor_ - from, from, cut);
         cursor_ += cut - from;
-        from = cut;
+        // The next page begins with what is left, not with the blank above it; when nothing but
+        // blank and the ends of growing frames is left, the band ends here.
+        from = laid.height;
+        bool anythingLeft = false;
+        const std::vector<bool> breakable = breakableFlags(laid);
+        for (std::size_t i = 0; i < laid.primitives.size(); ++i) {
+            const Primitive& p = laid.primitives[i];
+            if (p.y < cut && p.y + p.height <= cut) continue;
+            from = std::min(from, std::max(p.y, cut));
+            anythingLeft |= !breakable[i];
+        }
+        for (const LaidOut::Span& span : laid.keptTogether)
+            if (span.bottom > cut) from = std::min(from, std::max(span.top, cut));
+        if (!anythingLeft) {
+            cursor_ = limit_;
+            return;
+        }
         newPage(role, level);
     }
     copyToPage(laid, cursor_ - from, from);
     cursor_ += laid.height - from;
+}
+
+// The lowest place between `from` (excluded) and `to` where the band can be cut with something of
+// it above the cut; `from` when there is none. BetweenObjects keeps whole every primitive but the
+// frames that grow with their content (cut only below something they hold), and the kept-together
+// sub-reports that fit on a page; ThroughFrames keeps whole only texts and pictures.
+Micrometres Traversal::cutAbove(const LaidOut& laid, Micrometres from, Micrometres to, Cut rule) {
+    std::vector<LaidOut::Span> whole, frames;
+    std::vector<Micrometres> solidTops;  // of what is not a growing frame, from `from` down
+    const std::vector<bool> breakableOnes = breakableFlags(laid);
+    for (std::size_t i = 0; i < laid.primitives.size(); ++i) {
+        const Primitive& p = laid.primitives[i];
+        const bool breakable = breakableOnes[i];
+        if (!breakable && p.y >= from) solidTops.push_back(p.y);
+        if (p.height <= 0 || p.y + p.height <= from || p.y >= to) continue;
+        const bool content = p.kind == PrimitiveKind::Text || p.kind == PrimitiveKind::Image;
+        if (content || (rule == Cut::BetweenObjects && !breakable)) whole.push_back({p.y, p.y + p.height});
+        else if (rule == Cut::BetweenObjects && p.y > from) frames.push_back({p.y, p.y + p.height});
+    }
+    if (rule == Cut::BetweenObjects)
+        for (const LaidOut::Span& span : laid.keptTogether)
+            if (span.bottom - span.top <= emptyPageSpace() && span.bottom > from && span.top < to) whole.push_back(span);
+    std::sort(solidTops.begin(), solidTops.end());
+    auto somethingBetween = [&](Micrometres top, Micrometres cut) {
+        const auto first = std::lower_bound(solidTops.begin(), solidTops.end(), top);
+        return first != solidTops.end() && *first < cut;
+    };
+
+    std::vector<Micrometres> candidates{to};
+    for (const auto* spans : {&whole, &frames})
+        for (const LaidOut::Span& span : *spans)
+            if (span.top > from && span.top < to) candidates.push_back(span.top);
+    std::sort(candidates.begin(), candidates.end(), std::greater<>());
+    for (const Micrometres cut : candidates) {
+        if (cut <= from) continue;
+        auto through = [cut](const LaidOut::Span& s) { return s.top < cut && cut < s.bottom; };
+        if (std::any_of(whole.begin(), whole.end(), through)) continue;
+        // A frame cut with nothing of what it holds above the cut would leave a sliver behind.
+        if (std::any_of(frames.begin(), frames.end(), [&](const LaidOut::Span& f) { return through(f) && !somethingBetween(f.top, cut); }))
+            continue;
+        return somethingBetween(from, cut) ? cut : from;
+    }
+    return from;
 }
 
 // Copies the part of a layout between `from` and `to` (band coordinates) onto the page, the band's
@@ -276,11 +341,11 @@ void Traversal::copyToPage(const LaidOut& laid, Micrometres top, Micrometres fro
     for (std::size_t i = 0; i < laid.primitives.size(); ++i) {
         Primitive p = laid.primitives[i];
         if (!whole) {
-            if (p.kind == PrimitiveKind::Text || p.kind == PrimitiveKind::Image) {
+            if (p.kind == PrimitiveKind::Text || p.kind == PrimitiveKind::Image || p.height == 0) {
                 if (p.y < from || p.y >= to) continue;
             } else {
                 const Micrometres bottom = p.y + p.height;
-                if (bottom < from || p.y >= to || (p.height == 0 && p.y == to)) continue;
+                if (bottom <= from || p.y >= to) continue;
                 const Micrometres clippedTop = std::max(p.y, from);
                 const Micrometres clippedBottom = std::min(bottom, to);
                 p.y = clippedTop;

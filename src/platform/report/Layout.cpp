@@ -78,6 +78,8 @@ void LaidOut::append(const LaidOut& other, Micrometres dx, Micrometres dy) {
         primitives.push_back(p);
     }
     for (const PendingTotal& pending : other.pendingTotals) pendingTotals.push_back({pending.primitive + primitiveBase, pending.prefix});
+    for (const std::uint32_t index : other.breakable) breakable.push_back(index + primitiveBase);
+    for (const Span& span : other.keptTogether) keptTogether.push_back({span.top + dy, span.bottom + dy});
 }
 
 // ---- Compilation ----
@@ -415,8 +417,9 @@ void BandLayouter::emitObject(CompiledObject& c, Measured& m, LaidOut& out) {
     p.width = m.width;
     p.height = m.height;
 
-    auto boxBehindText = [&](const Frame& frame, const QColor& background) {
+    auto boxBehindText = [&](const Frame& frame, const QColor& background, bool grows) {
         if (!frame.any() && !background.isValid()) return;
+        if (grows) out.markNextBreakable();
         Primitive box = p;
         box.kind = PrimitiveKind::Box;
         box.sides = static_cast<std::uint8_t>((frame.left ? SideLeft : 0) | (frame.top ? SideTop : 0) |
@@ -431,7 +434,7 @@ void BandLayouter::emitObject(CompiledObject& c, Measured& m, LaidOut& out) {
         case ReportObject::Kind::CalcValue:
         case ReportObject::Kind::SystemVariable: {
             const auto& text = static_cast<const TextObject&>(object);
-            boxBehindText(text.frame(), text.background());
+            boxBehindText(text.frame(), text.background(), object.stretchesWithParent());
             p.kind = PrimitiveKind::Text;
             p.style = textStyle(c, text);
             if (m.pendingTotal) out.pendingTotals.push_back({static_cast<std::uint32_t>(out.primitives.size()), m.text});
@@ -441,7 +444,7 @@ void BandLayouter::emitObject(CompiledObject& c, Measured& m, LaidOut& out) {
         case ReportObject::Kind::Memo:
         case ReportObject::Kind::DataMemo: {
             const auto& memo = static_cast<const MemoBase&>(object);
-            boxBehindText(memo.frame(), memo.background());
+            boxBehindText(memo.frame(), memo.background(), memo.stretches() || object.stretchesWithParent());
             const Micrometres lineHeight = measurer_.measure(memo.font()).lineHeight();
             Primitive line = p;
             line.kind = PrimitiveKind::Text;
@@ -462,6 +465,7 @@ void BandLayouter::emitObject(CompiledObject& c, Measured& m, LaidOut& out) {
             p.kind = PrimitiveKind::Box;
             p.sides = style.hasPen() ? AllSides : 0;
             p.style = paintStyle(c, style);
+            if (object.stretchesWithParent()) out.markNextBreakable();
             out.primitives.push_back(p);
             return;
         }
@@ -476,6 +480,7 @@ void BandLayouter::emitObject(CompiledObject& c, Measured& m, LaidOut& out) {
                 case Line::Right: p.x += m.width; p.width = 0; break;
             }
             if (p.width <= 0 && p.height <= 0) return;  // no length
+            if (object.stretchesWithParent()) out.markNextBreakable();
             out.primitives.push_back(p);
             return;
         }
@@ -501,12 +506,13 @@ void BandLayouter::emitObject(CompiledObject& c, Measured& m, LaidOut& out) {
         }
         case ReportObject::Kind::Region: {
             const auto& region = static_cast<const Region&>(object);
-            boxBehindText(region.frame(), region.fill());
+            boxBehindText(region.frame(), region.fill(), true);
             out.append(*scratch_[static_cast<std::size_t>(m.buffer)], m.left, m.top);
             return;
         }
         case ReportObject::Kind::SubReport:
             out.append(*scratch_[static_cast<std::size_t>(m.buffer)], m.left, m.top);
+            if (static_cast<const SubReport&>(object).keepsTogether()) out.keptTogether.push_back({m.top, m.top + m.height});
             return;
     }
 }

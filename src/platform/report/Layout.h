@@ -23,17 +23,31 @@ struct LaidOut {
         QString prefix;  // everything before the total
     };
 
+    // A stretch of the band (top, bottom) that is not cut between pages.
+    struct Span {
+        Micrometres top;
+        Micrometres bottom;
+    };
+
     std::vector<Primitive> primitives;
     QString texts;
     std::vector<PendingTotal> pendingTotals;
+    // Boxes and lines that grow with what they frame (indexes into primitives, ascending): a page
+    // break may cut them. Every other primitive is cut only when nothing else is possible.
+    std::vector<std::uint32_t> breakable;
+    // Sub-reports that keep together.
+    std::vector<Span> keptTogether;
     Micrometres height = 0;
 
     void clear() {
         primitives.clear();
         texts.resize(0);
         pendingTotals.clear();
+        breakable.clear();
+        keptTogether.clear();
         height = 0;
     }
+    void markNextBreakable() { breakable.push_back(static_cast<std::uint32_t>(primitives.size())); }
     bool isEmpty() const { return height <= 0 && primitives.empty(); }
     QStringView text(const Primitive& p) const { return QStringView(texts).mid(p.textOffset, p.textLength); }
     void addText(Primitive p, QStringView text) {

@@ -425,7 +425,7 @@ public:
     enum class HeightMode : unsigned char { Fixed, FollowsContent };
 
     Band(Report& owner, BandKind kind, QString name, Group* group = nullptr)
-        : ObjectContainer(owner), kind_(kind), name_(std::move(name)), group_(group) {}
+        : ObjectContainer(owner), kind_(kind), name_(std::move(name)), group_(group), keepTogether_(kind != BandKind::Summary) {}
 
     BandKind kind() const { return kind_; }
     const QString& name() const { return name_; }
@@ -445,6 +445,15 @@ public:
     bool isVisible() const { return visible_; }
     void setVisible(bool visible) { visible_ = visible; }
 
+    // On (every band but the summary): a print that does not fit in the room left on the page
+    // moves whole to the next page, and only one taller than a page is cut. Off (the summary,
+    // which follows the last group footers directly): what fits prints in the room left and the
+    // rest goes on at the top of the next page. A band is cut between its objects, never through a
+    // text, a picture, a box or a line of fixed height, nor through a sub-report that keeps
+    // together; when nothing else is possible, through boxes and lines, and last through anything.
+    bool keepsTogether() const { return keepTogether_; }
+    void setKeepTogether(bool keep) { keepTogether_ = keep; }
+
     // Called before every print of the band.
     const BeforePrint& beforePrint() const { return beforePrint_; }
     void setBeforePrint(BeforePrint event) { beforePrint_ = std::move(event); }
@@ -457,6 +466,7 @@ private:
     HeightMode heightMode_ = HeightMode::Fixed;
     Micrometres bottomOffset_ = 0;
     bool visible_ = true;
+    bool keepTogether_;
     BeforePrint beforePrint_;
 };
 
@@ -509,10 +519,15 @@ public:
     const Report& report() const { return *report_; }
     bool printWhenEmpty() const { return printWhenEmpty_; }
     void setPrintWhenEmpty(bool print) { printWhenEmpty_ = print; }
+    // Kept together, the block is never cut between pages when a band that holds it breaks: it
+    // moves whole to the next page, unless it is taller than a page, when it breaks where it must.
+    bool keepsTogether() const { return keepTogether_; }
+    void setKeepTogether(bool keep) { keepTogether_ = keep; }
 
 private:
     std::unique_ptr<Report> report_;
     bool printWhenEmpty_ = false;
+    bool keepTogether_ = false;
 };
 
 // ---- Report ----
@@ -549,7 +564,8 @@ public:
     Band& title() { return title_; }
     Band& pageHeader() { return pageHeader_; }
     Band& detail() { return detail_; }
-    // Printed once, right after the last group footers.
+    // Printed once, right after the last group footers, in the room left on that page; it does
+    // not keep together (Band::keepsTogether).
     Band& summary() { return summary_; }
     Band& pageFooter() { return pageFooter_; }
     const Band& title() const { return title_; }

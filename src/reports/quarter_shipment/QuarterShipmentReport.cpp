@@ -436,6 +436,8 @@ void buildObservation(Band& summary, double top) {
     memo.setStretch(true);
 }
 
+// Follows the last group footers in the room left on their page (the engine's summary does not
+// keep together): the grand total, then the legend, kept together, and the observation after it.
 void buildSummary(Band& summary) {
     summary.setName(QStringLiteral("ppSummaryBand1"));
     summary.setHeightMm(35.45);
@@ -450,6 +452,7 @@ void buildSummary(Band& summary) {
     constexpr double legendTop = 5.8;
     constexpr double legendHeight = 5.08;  // grows with the legend's rows
     auto& legend = placed(summary.add<SubReport>(QStringLiteral("ppSubReportLegenda")), {0, legendTop, kWidth, legendHeight});
+    legend.setKeepTogether(true);
     buildLegend(legend);
     buildObservation(summary, legendTop + legendHeight + 3.9);
 }

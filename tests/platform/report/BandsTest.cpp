@@ -66,26 +66,121 @@ TEST(Bands, PageHeaderAndFooterPrintOnEveryPageAndLinesFollowTheHeader) {
     }
 }
 
-TEST(Bands, SummaryFollowsTheLastLineOrMovesToANewPageWhenItDoesNotFit) {
+// The summary of ListReport made like a report's closing: a framed grand total (0-5.56 mm), a
+// legend sub-report that keeps together (6 mm down: a 10 mm title and 5 mm rows) and an
+// observation box 3 mm under the legend (a frame growing with a bar and a memo of Arial 8 lines).
+struct ClosingSummary {
+    ClosingSummary(ListReport& list, int legendRows, int observationLines, double observationHeight = 10) {
+        std::vector<Row> rows;
+        for (int i = 0; i < legendRows; ++i) rows.push_back({QStringLiteral("Destino %1").arg(i + 1)});
+        legend = makeDataset({"DESTINO"}, rows);
+        Band& summary = list.report.summary();
+        summary.setHeightMode(Band::HeightMode::FollowsContent);
+        list.report.object<Label>("ppResumo").setVisible(false);
+        auto& bar = summary.add<Shape>("ppBarraTotal");
+        bar.setBoxMm(0, 0, 197.3, 5.56);
+        summary.add<Label>("ppTotalGeral", "Total Geral").setBoxMm(1, 1, 40, 4);
+        auto& sub = summary.add<SubReport>("ppLegenda");
+        sub.setBoxMm(0, 6, 197.3, 5);
+        sub.setKeepTogether(true);
+        Report& child = sub.report();
+        child.pipeline().setName("ppBDEPipeline2");
+        child.pipeline().setDataset(legend.get());
+        child.title().setHeightMm(10);
+        child.title().add<Label>("ppTituloLegenda", "Legenda").setBoxMm(0, 2, 60, 5);
+        child.detail().setHeightMm(5);
+        child.detail().add<Shape>("ppCelulaLegenda").setBoxMm(0, 0, 80, 5);
+        child.detail().add<DataField>("ppLinhaLegenda", "DESTINO").setBoxMm(1, 0.5, 78, 4);
+        auto& observation = summary.add<Region>("ppObservacao");
+        observation.setBoxMm(0, 14, 197.3, observationHeight);
+        auto& frame = observation.add<Shape>("ppMolduraObservacao");
+        frame.setBoxMm(0, 0, 197.3, observationHeight);
+        frame.setStretchWithParent(true);
+        observation.add<Label>("ppTituloObservacao", "Observação").setBoxMm(1, 1, 40, 4);
+        auto& memo = observation.add<Memo>("ppMemoObservacao");
+        memo.setBoxMm(1, 6, 190, 3.4);
+        memo.setFont("Arial", 8);
+        memo.setStretch(true);
+        QStringList lines;
+        for (int i = 0; i < observationLines; ++i) lines << QStringLiteral("Observação %1").arg(i + 1);
+        memo.setLines(lines);
+    }
+    std::unique_ptr<r14::db::Dataset> legend;
+};
+
+TEST(Bands, TheSummaryFollowsTheLastLineAndOnlyTheLegendKeepsTogether) {
+    constexpr double bodyTop = 16.35, limit = 297 - 6.35 - 5;
     struct Case {
-        int rows;
-        int summaryPage;
-        double summaryY;
+        const char* what;
+        int rows, legendRows, observationLines;
+        int totalPage;
+        double totalY;
+        int legendPage;       // of the legend's title; 0: the legend breaks between pages
+        double legendY;
+        int observationPage;  // of its caption
+        int lastLinePage;     // of the memo's last line, the last page
+        double observationHeight = 10;
     };
+    // Under n lines, 269.3 - 5 n mm are left on the first page; the legend with k rows is 10 + 5 k.
     const Case cases[] = {
-        {10, 1, 16.35 + 50 + 1},  // right under the last line
-        {52, 1, 16.35 + 260 + 1}, // 9.3 mm left: it fits
-        {53, 2, 16.35 + 1},       // 4.3 mm left, the summary needs 8: a new page with its page header
+        {"everything fits", 10, 4, 2, 1, bodyTop + 50 + 1, 1, bodyTop + 50 + 6 + 2, 1, 1},
+        {"the grand total fits, the legend does not", 48, 4, 2, 1, bodyTop + 240 + 1, 2, bodyTop + 2, 2, 2},
+        {"not even the grand total fits", 53, 4, 2, 2, bodyTop + 1, 2, bodyTop + 6 + 2, 2, 2},
+        {"a legend taller than a page breaks where it must", 10, 60, 2, 1, bodyTop + 50 + 1, 0, bodyTop + 50 + 6 + 2, 2, 2},
+        {"the observation breaks between its lines", 35, 4, 20, 1, bodyTop + 175 + 1, 1, bodyTop + 175 + 6 + 2, 1, 2},
+        {"only the end of the observation's frame is left", 43, 4, 1, 1, bodyTop + 215 + 1, 1, bodyTop + 215 + 6 + 2, 1, 1, 20},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         ListReport list(c.rows);
+        ClosingSummary closing(list, c.legendRows, c.observationLines, c.observationHeight);
         const PageDocument document = generate(list.report);
-        const auto summary = textsOf(document, u"ppResumo");
-        ASSERT_EQ(summary.size(), 1u) << c.rows;
-        EXPECT_EQ(summary[0].page, c.summaryPage) << c.rows;
-        EXPECT_NEAR(summary[0].yMm(), c.summaryY, 1e-9) << c.rows;
-        EXPECT_EQ(document.pageCount(), c.summaryPage) << c.rows;
-        EXPECT_EQ(pagesOf(document, u"ppRodape").size(), static_cast<std::size_t>(c.summaryPage));
+
+        const auto total = textsOf(document, u"ppTotalGeral");
+        ASSERT_EQ(total.size(), 1u);
+        EXPECT_EQ(total[0].page, c.totalPage);
+        EXPECT_NEAR(total[0].yMm(), c.totalY, 1e-9);
+        // The grand total's frame is never cut.
+        const auto bar = findAll(document, u"ppBarraTotal");
+        ASSERT_EQ(bar.size(), 1u);
+        EXPECT_NEAR(bar[0].heightMm(), 5.56, 1e-9);
+
+        const auto title = textsOf(document, u"ppTituloLegenda");
+        const auto rows = textsOf(document, u"ppLinhaLegenda");
+        ASSERT_EQ(title.size(), 1u);
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.legendRows));
+        EXPECT_NEAR(title[0].yMm(), c.legendY, 1e-9);
+        if (c.legendPage > 0) {
+            EXPECT_EQ(title[0].page, c.legendPage);
+            EXPECT_EQ(rows.back().page, c.legendPage) << "kept together";
+        } else {
+            EXPECT_EQ(title[0].page, c.totalPage) << "right under the grand total";
+            EXPECT_GT(rows.back().page, title[0].page);
+        }
+        // No row of the legend is cut: every cell is whole and above the page footer.
+        for (const Found& cell : findAll(document, u"ppCelulaLegenda")) {
+            EXPECT_NEAR(cell.heightMm(), 5, 1e-9);
+            EXPECT_LE(cell.bottomMm(), limit + 1e-9);
+        }
+
+        const auto caption = textsOf(document, u"ppTituloObservacao");
+        const auto lines = textsOf(document, u"ppMemoObservacao");
+        ASSERT_EQ(caption.size(), 1u);
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.observationLines));
+        EXPECT_EQ(caption[0].page, c.observationPage);
+        EXPECT_EQ(lines.back().page, c.lastLinePage);
+        // The observation follows the legend, 3 mm under it, on the legend's last page.
+        if (caption[0].page == rows.back().page)
+            EXPECT_NEAR(caption[0].yMm(), rows.back().yMm() - 0.5 + 5 + 3 + 1, 1e-9);
+        for (const Found& line : lines) EXPECT_LE(line.bottomMm(), limit + 1e-9);
+        // Its frame grows with it on each page it prints on.
+        for (const Found& frame : findAll(document, u"ppMolduraObservacao")) {
+            EXPECT_LE(frame.bottomMm(), limit + 1e-9);
+            for (const Found& line : lines)
+                if (line.page == frame.page) EXPECT_LE(line.bottomMm(), frame.bottomMm() + 1e-9);
+        }
+        EXPECT_EQ(document.pageCount(), c.lastLinePage) << "no page for the blank end of a frame";
+        EXPECT_EQ(pagesOf(document, u"ppRodape").size(), static_cast<std::size_t>(document.pageCount()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <functional>
 #include <numeric>
+#include <set>
 
 #include "platform/report/Generator.h"
 #include "reports/quarter_shipment/ColumnLayout.h"
@@ -364,6 +365,67 @@ TEST_F(QuarterReportPages, HiddenRegionsCloseTheirGap) {
         }
         EXPECT_EQ(textsOf(document, u"ppLabel29").size(), c.legend ? 1u : 0u);
     }
+}
+
+TEST_F(QuarterReportPages, TheGrandTotalStaysOnThePageOfTheLastFamilyWhenItFitsAndTheLegendMovesWhole) {
+    const std::vector<Row> legendRows{{"União Europeia", "A", 3, 301.5, 0, 0.0, 0, 0.0, 3, 301.5},
+                                      {"China", "B", 0, 0.0, 4, 1400.0, 0, 0.0, 4, 1400.0}};
+    constexpr double limit = 297 - kMargin - 3.70;  // top of the page footer
+    constexpr double bodyTop = kMargin + kPageHeader;
+    constexpr double grandTotalBar = 5.56, legendTop = 5.8, legendHeight = 16.67 + 2 * 4.76 + 6.35;
+    constexpr double textInBar = (grandTotalBar - 3.7) / 2;
+    enum Where { AllOnThePage, LegendOnTheNextPage, SummaryOnTheNextPage };
+    std::set<Where> seen;
+    // One more line each time: the room left under "Total Família" shrinks by 3.44 mm.
+    for (int pieces = 36; pieces <= 54; ++pieces) {
+        SCOPED_TRACE(pieces);
+        SetUp();
+        report->object<Memo>("ppMemoObservacao").setText("Conferido na doca 2.");
+        std::vector<Piece> rows;
+        for (int i = 1; i <= pieces; ++i) rows.push_back(Piece{.sequencia = i, .peso = 100.0 + i});
+        const PageDocument document = print(rows, legendRows);
+
+        const auto familyFooters = findAll(document, u"ppShape1", PrimitiveKind::Box);
+        ASSERT_EQ(familyFooters.size(), 1u);
+        const int page = familyFooters[0].page;
+        const double room = limit - familyFooters[0].bottomMm();
+        const Where where = room >= legendTop + legendHeight ? AllOnThePage
+                            : room >= grandTotalBar          ? LegendOnTheNextPage
+                                                             : SummaryOnTheNextPage;
+        seen.insert(where);
+
+        const Found total = findText(document, u"ppLabel26", u"Total Geral");
+        ASSERT_TRUE(total);
+        EXPECT_EQ(total.page, where == SummaryOnTheNextPage ? page + 1 : page) << "room " << room;
+        EXPECT_NEAR(total.yMm(), (where == SummaryOnTheNextPage ? bodyTop : familyFooters[0].bottomMm()) + textInBar, kTolerance);
+        EXPECT_EQ(textList(document, u"ppDBCalc3"), QStringList{QString::number(pieces)});
+
+        // The legend is whole on one page: right under the grand total, or at the top of the next page.
+        const auto legendBars = findAll(document, u"ppShape9", PrimitiveKind::Box);
+        ASSERT_EQ(legendBars.size(), 1u);
+        const auto legendTotals = textsOf(document, u"ppcalccamalegPecasTotal");
+        ASSERT_EQ(legendTotals.size(), 1u);
+        EXPECT_EQ(legendTotals[0].text, "7");
+        const int legendPage = where == AllOnThePage ? page : page + 1;
+        EXPECT_EQ(legendBars[0].page, legendPage);
+        EXPECT_EQ(legendTotals[0].page, legendPage);
+        const double legendY = where == AllOnThePage          ? familyFooters[0].bottomMm() + legendTop
+                               : where == SummaryOnTheNextPage ? bodyTop + legendTop
+                                                               : bodyTop;
+        EXPECT_NEAR(legendBars[0].yMm(), legendY, kTolerance);
+
+        // The observation follows the legend 3.9 mm under it; only its grey bar with the caption
+        // (4.9 mm) has to fit there, its text may go on on the next page.
+        const Found observation = findText(document, u"ppLabel28", u"Observação");
+        ASSERT_TRUE(observation);
+        const bool besideLegend = limit - (legendY + legendHeight) >= 3.9 + 4.9;
+        EXPECT_EQ(observation.page, besideLegend ? legendPage : legendPage + 1);
+        EXPECT_NEAR(observation.yMm(), (besideLegend ? legendY + legendHeight + 3.9 : bodyTop) + 0.75, kTolerance);
+        const auto text = textsOf(document, u"ppMemoObservacao");
+        ASSERT_EQ(text.size(), 1u);
+        EXPECT_EQ(document.pageCount(), text[0].page);
+    }
+    EXPECT_EQ(seen, (std::set<Where>{AllOnThePage, LegendOnTheNextPage, SummaryOnTheNextPage}));
 }
 
 TEST_F(QuarterReportPages, ASwitchedOffColumnPrintsNothing) {
