@@ -243,7 +243,7 @@ void BandLayouter::measure(CompiledReport& report, CompiledObject& c, const Prin
     m.height = box.height;
     const bool flowKind = isFlowKind(object);
     if (!object.isVisible()) {
-        m.flow = m.collapses = flowKind;
+        m.flow = m.collapses = flowKind && object.closesGapWhenHidden();
         return;
     }
     m.printed = true;
@@ -314,7 +314,7 @@ void BandLayouter::measure(CompiledReport& report, CompiledObject& c, const Prin
             auto& sub = static_cast<SubReport&>(object);
             if (sub.report().pipeline().rowCount() == 0 && !sub.printWhenEmpty()) {
                 m.printed = false;
-                m.collapses = true;
+                m.flow = m.collapses = sub.closesGapWhenHidden();
                 return;
             }
             if (!c.subReport) c.subReport = CompiledReport::compile(sub.report(), resources_);

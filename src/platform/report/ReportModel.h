@@ -27,7 +27,8 @@
 // Vertical flow inside a band or a region: an object keeps its place unless a flow object (a
 // region, a stretching memo, a sub-report) ends above its top; it then moves down by how much that
 // object grew, or up by the whole height of a flow object that does not print (a hidden region, a
-// hidden or empty sub-report, a hidden stretching memo). Side by side flow objects ending at the
+// hidden or empty sub-report, a hidden stretching memo) unless that one keeps its place
+// (ReportObject::closesGapWhenHidden). Side by side flow objects ending at the
 // same height move what is below them by the largest change. A band whose height follows its
 // content (Band::HeightMode) then ends under its lowest printed object; objects that stretch with
 // their parent (cell frames) take the band's final height.
@@ -142,6 +143,12 @@ public:
     bool stretchesWithParent() const { return stretchWithParent_; }
     void setStretchWithParent(bool stretch) { stretchWithParent_ = stretch; }
 
+    // Flow objects (regions, sub-reports, stretching memos): one that does not print gives up its
+    // height and what stands below it moves up (on by default). Off, it leaves its place empty
+    // and nothing moves.
+    bool closesGapWhenHidden() const { return closeGap_; }
+    void setClosesGapWhenHidden(bool close) { closeGap_ = close; }
+
 protected:
     ReportObject(Kind kind, QString name) : name_(std::move(name)), kind_(kind) {}
 
@@ -151,6 +158,7 @@ private:
     BoxUm box_;
     bool visible_ = true;
     bool stretchWithParent_ = false;
+    bool closeGap_ = true;
 };
 
 // Anything that prints a text in a box.

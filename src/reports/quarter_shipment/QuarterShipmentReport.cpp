@@ -120,14 +120,16 @@ void buildPageHeader(Band& header) {
         else dataField(header, filter.value, filter.field, valueBox, arial(8));
     }
 
-    // The date regions are as tall as the gap between them, so that a hidden one closes it.
+    // Each date region keeps its own line: a hidden one leaves it empty and moves nothing.
     auto& abate = placed(header.add<Region>(QStringLiteral("ppRegionDataAbate")), {0, 40.7, 143.0, 4.2});
+    abate.setClosesGapWhenHidden(false);
     filterCaption(abate, u"ppLabel7", u"Data do Abate:", 0);
     label(abate, u"ppLabelDataInicial", u"ppLabelDataInicial", {kFilterValueLeft, 0, 20.0, kTextHeight8}, arial(8));
     label(abate, u"ppLabel8", u"a", {56.5, 0, 3.0, kTextHeight8}, arial(8), HAlign::Center);
     label(abate, u"ppLabelDataFinal", u"ppLabelDataFinal", {60.0, 0, 20.0, kTextHeight8}, arial(8));
 
     auto& carregamento = placed(header.add<Region>(QStringLiteral("ppRegionDataCarregamento")), {0, 44.9, 143.0, 4.2});
+    carregamento.setClosesGapWhenHidden(false);
     filterCaption(carregamento, u"ppLabel9", u"Carregamento:", 0);
     label(carregamento, u"ppLblCarregaIniFimRel", u"ppLblCarregaIniFimRel", {kFilterValueLeft, 0, kFilterValueWidth, kTextHeight8},
           arial(8));

@@ -13,8 +13,16 @@ Micrometres lineHeightOf(const Font& font) { return FontMeasure(font).lineHeight
 
 }  // namespace
 
-TEST(Flow, AHiddenRegionClosesItsGapAndObjectsBelowMoveUp) {
-    for (const bool shown : {true, false}) {
+TEST(Flow, AHiddenRegionClosesItsGapAndObjectsBelowMoveUpUnlessItKeepsItsPlace) {
+    struct Case {
+        bool shown;
+        bool closesGap;
+        double below;   // top of what stands below the region
+        double height;  // of the band
+    };
+    const Case cases[] = {{true, true, 15, 20}, {false, true, 5, 10}, {true, false, 15, 20}, {false, false, 15, 20}};
+    for (const auto& [shown, closesGap, below, height] : cases) {
+        SCOPED_TRACE(testing::Message() << shown << closesGap);
         Report report("ppRelatorio");
         Band& header = report.pageHeader();
         header.setHeightMm(20);
@@ -28,15 +36,16 @@ TEST(Flow, AHiddenRegionClosesItsGapAndObjectsBelowMoveUp) {
         report.summary().setHeightMm(5);
         report.summary().add<Label>("ppResumo", "fim").setBoxMm(0, 0, 50, 5);
         region.setVisible(shown);
+        region.setClosesGapWhenHidden(closesGap);
 
         const PageDocument document = generate(report);
         const double top = 6.35;
         EXPECT_EQ(textsOf(document, u"ppLabelDataInicial").size(), shown ? 1u : 0u);
         if (shown) EXPECT_NEAR(findText(document, u"ppLabelDataInicial", u"01/03/2024").yMm(), top + 7, 1e-9);
-        EXPECT_NEAR(findText(document, u"ppDepois", u"depois").yMm(), top + (shown ? 15 : 5), 1e-9) << shown;
+        EXPECT_NEAR(findText(document, u"ppDepois", u"depois").yMm(), top + below, 1e-9);
         EXPECT_NEAR(findText(document, u"ppAoLado", u"ao lado").yMm(), top + 6, 1e-9);
-        // The band follows its content: 20 mm, or 10 without the region.
-        EXPECT_NEAR(findText(document, u"ppResumo", u"fim").yMm(), top + (shown ? 20 : 10), 1e-9) << shown;
+        // The band follows its content.
+        EXPECT_NEAR(findText(document, u"ppResumo", u"fim").yMm(), top + height, 1e-9);
     }
 }
 

@@ -309,7 +309,7 @@ TEST_F(QuarterReportPages, LegendCellsAndTotalsLeaveZeroQuartersEmptyAndTotalGer
     }
 }
 
-TEST_F(QuarterReportPages, HiddenRegionsCloseTheirGap) {
+TEST_F(QuarterReportPages, HiddenRegionsCloseTheirGapButTheHeaderDatesKeepTheirLines) {
     const std::vector<Row> legendRows{{"China", "B", 0, 0.0, 4, 400.0, 0, 0.0, 4, 400.0}};
     struct RegionCase {
         const char* name;
@@ -334,11 +334,12 @@ TEST_F(QuarterReportPages, HiddenRegionsCloseTheirGap) {
         const PageDocument document = print({Piece{}, Piece{.sequencia = 2}}, c.legend ? legendRows : std::vector<Row>{});
         ASSERT_EQ(document.pageCount(), 1);
 
-        // Page header: the loading dates move up when the slaughter dates do not print; the
+        // Page header: each date range on its own line whether the other prints or not; the
         // header keeps its height under the filter frame.
         EXPECT_EQ(textsOf(document, u"ppLabelDataInicial").size(), c.slaughterDates ? 1u : 0u);
+        if (c.slaughterDates) EXPECT_NEAR(textsOf(document, u"ppLabelDataInicial")[0].yMm(), kMargin + 40.7, kTolerance);
         if (c.loadingDates)
-            EXPECT_NEAR(textsOf(document, u"ppLblCarregaIniFimRel")[0].yMm(), kMargin + (c.slaughterDates ? 44.9 : 40.7), kTolerance);
+            EXPECT_NEAR(textsOf(document, u"ppLblCarregaIniFimRel")[0].yMm(), kMargin + 44.9, kTolerance);
         else
             EXPECT_TRUE(textsOf(document, u"ppLblCarregaIniFimRel").empty());
         const double invoiceTop = kMargin + kPageHeader + kFamilyHeader + kDateHeader;
