@@ -187,7 +187,7 @@ TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent) {
     setInputMethodHints(Qt::ImhFormattedNumbersOnly | Qt::ImhNoPredictiveText);
 }
 
-double TNumEdit::value() const { return parseNumEditText(text(), format_); }
+double TNumEdit::value() const { return parseNumEditText(text(), formatSettings()); }
 
 void TNumEdit::setValue(double value) {
     if (std::isnan(value)) value = 0.0;
@@ -229,17 +229,11 @@ void TNumEdit::setAlignment(Qt::Alignment alignment) {
     update();
 }
 
-void TNumEdit::setFormatSettings(const FormatSettings& format) {
-    const double current = value();
-    format_ = format;
-    if (!text().isEmpty()) setText(textFor(current));
-    update();
-}
-
 QString TNumEdit::formattedText() const {
     const double current = value();
     if (zeroAsEmpty_ && current == 0.0) return {};
-    return showSeparator_ ? groupedNumEditText(current, decimals_, format_) : fixedNumEditText(current, decimals_, format_);
+    const FormatSettings& format = formatSettings();
+    return showSeparator_ ? groupedNumEditText(current, decimals_, format) : fixedNumEditText(current, decimals_, format);
 }
 
 TNumEdit::BeepSink TNumEdit::setBeepSink(BeepSink sink) {
@@ -258,7 +252,7 @@ void TNumEdit::beep() {
 
 QString TNumEdit::textFor(double value) const {
     if (zeroAsEmpty_ && value == 0.0) return {};
-    return fixedNumEditText(value, decimals_, format_);
+    return fixedNumEditText(value, decimals_, formatSettings());
 }
 
 void TNumEdit::rewriteText(double value) {
@@ -397,7 +391,7 @@ void TNumEdit::typeCharacter(QChar key) {
 }
 
 void TNumEdit::filterCharacter(QChar c) {
-    const QChar separator = format_.decimalSeparator;
+    const QChar separator = formatSettings().decimalSeparator;
     const QString current = text();
     const bool selected = hasSelectedText();
     const int caret = selected ? selectionStart() : cursorPosition();

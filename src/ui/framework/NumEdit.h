@@ -51,7 +51,7 @@ public:
     using BeepSink = std::function<void()>;
 
     // Value 0 (empty text), 2 decimals, thousands separators shown, right-aligned, range 0..0
-    // (not checked), pt-BR separators.
+    // (not checked).
     explicit TNumEdit(QWidget* parent = nullptr);
 
     // Reading parses the text; writing replaces the text by the value with `decimals` decimals
@@ -83,9 +83,9 @@ public:
     // QLineEdit::setAlignment so that a change also selects all the text when focused.
     void setAlignment(Qt::Alignment alignment);
 
-    // Decimal and thousands separators; the value is kept when they change.
-    const FormatSettings& formatSettings() const { return format_; }
-    void setFormatSettings(const FormatSettings& format);
+    // Decimal and thousands separators: the module's format settings (r14::formatSettings), read
+    // each time the text is written, read or painted and a character is typed.
+    const FormatSettings& formatSettings() const { return r14::formatSettings(); }
 
     // The text painted while the control does not have the focus.
     QString formattedText() const;
@@ -140,7 +140,6 @@ private:
     void paintFormatted();
     static void beep();
 
-    FormatSettings format_;
     int decimals_ = 2;
     bool showSeparator_ = true;
     bool zeroAsEmpty_ = false;

@@ -29,9 +29,27 @@ namespace {
 
 QApplication& testApplication() { return r14::test::application(); }
 
-// A window with the field and a plain edit after it in the tab order.
+// The module's separators for the life of a test (they are the system's until the module sets
+// them); the ones before are restored.
+class ModuleSeparators {
+public:
+    ModuleSeparators(QChar decimal, QChar thousands) : saved_(r14::formatSettings()) { set(decimal, thousands); }
+    ~ModuleSeparators() { r14::formatSettings() = saved_; }
+    static void set(QChar decimal, QChar thousands) {
+        r14::formatSettings().decimalSeparator = decimal;
+        r14::formatSettings().thousandSeparator = thousands;
+    }
+
+private:
+    FormatSettings saved_;
+};
+
+// A window with the field and a plain edit after it in the tab order; the module's separators
+// are the Brazilian ones.
 class NumEditTest : public ::testing::Test {
 protected:
+    ModuleSeparators separators_{QLatin1Char(','), QLatin1Char('.')};
+
     void SetUp() override {
         testApplication();
         previousBeepSink_ = TNumEdit::setBeepSink([this] { ++beeps; });
@@ -226,17 +244,34 @@ TEST_F(NumEditTest, ZeroAsEmptyShowsAndWritesNoTextWhileTheValueIsZero) {
     EXPECT_EQ(beeps, 0);
 }
 
-TEST_F(NumEditTest, OtherSeparatorsCanBePassedIn) {
-    FormatSettings point;
-    point.decimalSeparator = QLatin1Char('.');
-    point.thousandSeparator = QLatin1Char(',');
-    edit->setValue(1234.5);
-    edit->setFormatSettings(point);
-    EXPECT_EQ(edit->text(), QStringLiteral("1234.50"));
-    EXPECT_EQ(edit->formattedText(), QStringLiteral("1,234.50"));
-    editing(QStringLiteral("12"), 2);
-    QTest::keyClicks(edit, QStringLiteral(",5"));
-    EXPECT_EQ(edit->text(), QStringLiteral("12.5"));
+TEST_F(NumEditTest, TheSeparatorsAreTheModulesFormatSettings) {
+    struct Case {
+        QChar decimal, thousands;
+        const char* fixed;      // 1234,5 as the text of the field
+        const char* formatted;  // painted without the focus
+        const char* typed;      // "12" and then a comma or a full stop and a 5
+    };
+    const Case cases[] = {
+        {QLatin1Char(','), QLatin1Char('.'), "1234,50", "1.234,50", "12,5"},
+        {QLatin1Char('.'), QLatin1Char(','), "1234.50", "1,234.50", "12.5"},
+        {QLatin1Char(','), QChar(0x00A0), "1234,50", "1\u00A0234,50", "12,5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixed);
+        ModuleSeparators::set(c.decimal, c.thousands);
+        other->setFocus(Qt::OtherFocusReason);
+        edit->setValue(1234.5);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.fixed));
+        EXPECT_EQ(edit->formattedText(), QString::fromUtf8(c.formatted));
+        EXPECT_DOUBLE_EQ(edit->value(), 1234.5);
+        for (const char* key : {",", "."}) {
+            editing(QStringLiteral("12"), 2);
+            QTest::keyClicks(edit, QString::fromLatin1(key) + QLatin1Char('5'));
+            EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed)) << key;
+            EXPECT_DOUBLE_EQ(edit->value(), 12.5) << key;
+            EXPECT_EQ(beeps, 0) << key;
+        }
+    }
 }
 
 // ---- Key filter ----
@@ -498,6 +533,7 @@ TEST_F(NumEditTest, EnteringShowsThePlainValueBeforeTheHandlersAndThenSelectsAll
 
 TEST(NumEditWindowTest, TheFirstFocusOfANewWindowIsAnEntry) {
     testApplication();
+    const ModuleSeparators separators(QLatin1Char(','), QLatin1Char('.'));
     QWidget page;
     auto* field = new TNumEdit(&page);
     field->setValue(1);
