@@ -5,11 +5,17 @@
 #include <QToolButton>
 
 #include "platform/ui/Abort.h"
+#include "platform/ui/Glyphs.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ToolBarButton.h"
 #include "ui/framework/U_Preview7.h"
 
 namespace r14::ui {
+
+namespace {
+// With the caption under it, as high as the 26 px of the button.
+constexpr int kGlyphSize = 12;
+}  // namespace
 
 TCF_Print_Form7::TCF_Print_Form7(QWidget* owner) : TCF_Global_Form7(owner) {
     setObjectName(QStringLiteral("CF_Print_Form7"));
@@ -18,10 +24,11 @@ TCF_Print_Form7::TCF_Print_Form7(QWidget* owner) : TCF_Global_Form7(owner) {
                    ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
     B_Visualiza = addCommandButton(QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"),
-                                   QStringLiteral("Exibir o relatório em vídeo"));
-    B_Imprime = addCommandButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"));
+                                   QStringLiteral("Exibir o relatório em vídeo"), Glyph::Preview);
+    B_Imprime = addCommandButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"),
+                                 Glyph::Print);
     toolBarLayout()->insertSpacing(toolBarLayout()->count() - 1, 8);  // Template_Separator2
-    B_Sair = addCommandButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
+    B_Sair = addCommandButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), Glyph::Exit);
 
     connect(B_Visualiza, &QToolButton::clicked, this, [this] { guardedClick(B_Visualiza, &TCF_Print_Form7::B_VisualizaClick); });
     connect(B_Imprime, &QToolButton::clicked, this, [this] { guardedClick(B_Imprime, &TCF_Print_Form7::B_ImprimeClick); });
@@ -45,12 +52,14 @@ TCF_Print_Form7::TCF_Print_Form7(QWidget* owner) : TCF_Global_Form7(owner) {
     setClientSize(481, 199);
 }
 
-QToolButton* TCF_Print_Form7::addCommandButton(const QString& name, const QString& caption, const QString& hint) {
-    auto* button = new QToolButton(this);
+QToolButton* TCF_Print_Form7::addCommandButton(const QString& name, const QString& caption, const QString& hint, Glyph glyph) {
+    auto* button = new SpeedButton(this);
     button->setObjectName(name);
     button->setText(caption);  // the underlined letter makes Alt+letter press the button
     button->setToolTip(hint);
     button->setFixedSize(65, 26);
+    button->setIcon(twoStateGlyph(glyph, kGlyphSize));
+    button->setIconSize(QSize(kGlyphSize, kGlyphSize));
     styleToolBarButton(button);
     toolBarLayout()->insertWidget(toolBarLayout()->count() - 1, button);
     return button;

@@ -1,8 +1,9 @@
 #pragma once
-// The base of report filter windows: the commands Visualiza, Imprime and Sair, and the click
-// guard that lets the field being edited finish its checks first and refuses a second click
-// while a command runs.
+// The base of report filter windows: the commands Visualiza, Imprime and Sair (flat buttons with
+// their caption under a two-state glyph), and the click guard that lets the field being edited
+// finish its checks first and refuses a second click while a command runs.
 
+#include "platform/ui/Glyphs.h"
 #include "ui/framework/C_Global_Form7.h"
 
 class QMenu;
@@ -35,7 +36,7 @@ public:
 
 private:
     void guardedClick(QToolButton* button, void (TCF_Print_Form7::*handler)(QObject*));
-    QToolButton* addCommandButton(const QString& name, const QString& caption, const QString& hint);
+    QToolButton* addCommandButton(const QString& name, const QString& caption, const QString& hint, Glyph glyph);
 
     bool BotaoClicado = false;
 };

@@ -32,6 +32,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/report/PdfDevice.h"
 #include "platform/report/Viewer.h"
+#include "platform/ui/Glyphs.h"
 #include "platform/ui/Messages.h"
 #include "ui/framework/NumEdit.h"
 
@@ -94,89 +95,6 @@ QString fileNameFor(QString name) {
     return name.isEmpty() ? QStringLiteral("Relatorio") : name;
 }
 
-// ---- Glyphs ----
-
-enum class Glyph { First, Prior, Next, Last, Print, Pdf, Exit };
-
-QPixmap glyphPixmap(Glyph glyph, int size, const QColor& ink) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = size / 16.0;  // drawn on a 16 × 16 grid
-    p.scale(s, s);
-    auto triangle = [&](double tipX, double baseX) {
-        QPainterPath path;
-        path.moveTo(baseX, 3);
-        path.lineTo(tipX, 8);
-        path.lineTo(baseX, 13);
-        path.closeSubpath();
-        p.fillPath(path, ink);
-    };
-    switch (glyph) {
-        case Glyph::First:
-            p.fillRect(QRectF(3, 3, 2, 10), ink);
-            triangle(5.5, 12);
-            break;
-        case Glyph::Prior: triangle(4.5, 11); break;
-        case Glyph::Next: triangle(11.5, 5); break;
-        case Glyph::Last:
-            triangle(10.5, 4);
-            p.fillRect(QRectF(11, 3, 2, 10), ink);
-            break;
-        case Glyph::Print:
-            p.setPen(QPen(ink, 0.8));
-            p.setBrush(Qt::white);
-            p.drawRect(QRectF(4, 1.5, 8, 5));  // paper going in
-            p.setBrush(QColor(0xb0, 0xb0, 0xb0));
-            p.drawRoundedRect(QRectF(1.5, 6, 13, 6), 1, 1);  // body
-            p.setBrush(Qt::white);
-            p.drawRect(QRectF(4, 10, 8, 4.5));  // printed sheet
-            p.fillRect(QRectF(12, 7.3, 1.2, 1), QColor(0x20, 0xa0, 0x20));
-            break;
-        case Glyph::Pdf: {
-            QPainterPath page;
-            page.moveTo(3, 1);
-            page.lineTo(10, 1);
-            page.lineTo(13, 4);
-            page.lineTo(13, 15);
-            page.lineTo(3, 15);
-            page.closeSubpath();
-            p.setPen(QPen(ink, 0.8));
-            p.setBrush(Qt::white);
-            p.drawPath(page);
-            p.drawLine(QPointF(10, 1), QPointF(10, 4));
-            p.drawLine(QPointF(10, 4), QPointF(13, 4));
-            p.fillRect(QRectF(1, 8, 12, 5), QColor(0xc0, 0x20, 0x20));
-            QFont font;
-            font.setPixelSize(4);
-            font.setBold(true);
-            p.setFont(font);
-            p.setPen(Qt::white);
-            p.drawText(QRectF(1, 8, 12, 5), Qt::AlignCenter, QStringLiteral("PDF"));
-            break;
-        }
-        case Glyph::Exit:
-            p.setPen(QPen(ink, 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(QRectF(2, 1.5, 7, 13));  // door frame
-            p.setBrush(QColor(0x8b, 0x5a, 0x2b));
-            p.drawPolygon(QPolygonF({QPointF(2, 1.5), QPointF(6, 3), QPointF(6, 15.5), QPointF(2, 14.5)}));  // open door
-            p.setPen(QPen(QColor(0xc0, 0x20, 0x20), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.drawLine(QPointF(8, 8), QPointF(14.5, 8));
-            p.drawLine(QPointF(12, 5.5), QPointF(14.5, 8));
-            p.drawLine(QPointF(12, 10.5), QPointF(14.5, 8));
-            break;
-    }
-    return pixmap;
-}
-
-QIcon glyphIcon(Glyph glyph, int size) {
-    QIcon icon;
-    icon.addPixmap(glyphPixmap(glyph, size, QColor(0x20, 0x20, 0x60)), QIcon::Normal);
-    icon.addPixmap(glyphPixmap(glyph, size, QColor(0xa0, 0xa0, 0xa0)), QIcon::Disabled);
-    return icon;
-}
 
 QFrame* titledPanel(const QString& name, const QString& labelName, const QString& title, QWidget* parent, QHBoxLayout*& row) {
     auto* panel = new QFrame(parent);
@@ -292,7 +210,7 @@ void TCF_Preview7::buildToolBar() {
         button->setObjectName(name);
         button->setText(caption);  // the underlined letter makes Alt+letter press the button
         button->setToolTip(hint);
-        button->setIcon(glyphIcon(glyph, 24));
+        button->setIcon(twoStateGlyph(glyph, 24));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
@@ -318,7 +236,7 @@ void TCF_Preview7::buildToolBar() {
         auto* button = new QToolButton(Panel2);
         button->setObjectName(name);
         button->setToolTip(hint);
-        button->setIcon(glyphIcon(glyph, 16));
+        button->setIcon(twoStateGlyph(glyph, 16));
         button->setIconSize(QSize(16, 16));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
@@ -7,10 +9,13 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/ui/Abort.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ToolBarButton.h"
 #include "support/QtApplication.h"
 #include "ui/framework/C_Print_Form7.h"
 
@@ -86,6 +91,84 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+bool isGrey(QRgb pixel) { return qAlpha(pixel) == 0 || (qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel)); }
+
+// Pixels of a picture in the rows [top, bottom) that are coloured (not grey), and that differ from
+// the background colour of its first pixel.
+struct Ink {
+    int coloured = 0;
+    int marked = 0;
+};
+Ink inkIn(const QImage& picture, int top, int bottom) {
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb background = image.pixel(0, 0);
+    Ink ink;
+    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            ink.coloured += isGrey(pixel) ? 0 : 1;
+            ink.marked += pixel != background ? 1 : 0;
+        }
+    return ink;
+}
+
+}  // namespace
+
+TEST_F(PrintForm, TheCommandsShowTheirCaptionUnderATwoStateGlyph) {
+    struct Command {
+        QToolButton* button;
+        const char* caption;
+        const char* hint;
+    };
+    const Command commands[] = {{window.B_Visualiza, "&Visualiza", "Exibir o relatório em vídeo"},
+                                {window.B_Imprime, "&Imprime", "Imprimir o relatório"},
+                                {window.B_Sair, "&Sair", "Fechar a janela"}};
+    std::vector<QImage> glyphs;
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.caption);
+        QToolButton* button = c.button;
+        EXPECT_EQ(button->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.hint));
+        EXPECT_EQ(button->size(), QSize(65, 26));
+        EXPECT_TRUE(button->autoRaise());
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
+        EXPECT_TRUE(button->font().bold());
+
+        // Two states: the picture in its colours, and greyed while disabled.
+        const QIcon icon = button->icon();
+        ASSERT_FALSE(icon.isNull());
+        const QImage normal = icon.pixmap(button->iconSize(), QIcon::Normal).toImage();
+        const QImage disabled = icon.pixmap(button->iconSize(), QIcon::Disabled).toImage();
+        EXPECT_EQ(normal.size(), button->iconSize());
+        EXPECT_GT(inkIn(normal, 0, normal.height()).coloured, 0);
+        EXPECT_GT(inkIn(disabled, 0, disabled.height()).marked, 0);
+        EXPECT_EQ(inkIn(disabled, 0, disabled.height()).coloured, 0);
+        for (const QImage& other : glyphs) EXPECT_NE(normal, other) << "each command has its own picture";
+        glyphs.push_back(normal);
+
+        // On the screen: the picture at the top, the whole navy caption under it, both inside the
+        // button.
+        auto* speed = qobject_cast<SpeedButton*>(button);
+        ASSERT_NE(speed, nullptr);
+        EXPECT_GE(speed->glyphRect().top(), 0);
+        EXPECT_LT(speed->glyphRect().bottom(), speed->captionRect().top());
+        EXPECT_LE(speed->captionRect().bottom(), button->height() - 1);
+        EXPECT_GE(speed->captionRect().width(), button->fontMetrics().horizontalAdvance(button->text().remove('&')));
+        const int glyphBottom = speed->glyphRect().bottom() + 1;
+        const QImage shown = button->grab().toImage();
+        EXPECT_GT(inkIn(shown, 0, glyphBottom).coloured, 0) << "the glyph";
+        EXPECT_GT(inkIn(shown, glyphBottom, shown.height()).coloured, 0) << "the caption";
+        button->setEnabled(false);
+        const QImage greyed = button->grab().toImage();
+        button->setEnabled(true);
+        EXPECT_GT(inkIn(greyed, 0, glyphBottom).marked, 0);
+        EXPECT_EQ(inkIn(greyed, 0, glyphBottom).coloured, 0) << "the disabled glyph is grey";
+    }
+}
 
 TEST_F(PrintForm, EnterMovesToTheNextFieldAndWrapsLikeTab) {
     window.first->setFocus();
