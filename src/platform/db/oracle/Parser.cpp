@@ -94,7 +94,13 @@ std::string describe(const Token& t)
 
 }  // namespace
 
-Parser::Parser(std::string_view sql) : sql_(sql), tokens_(tokenize(sql)) {}
+Parser::Parser(std::string_view sql) : sql_(sql), tokens_(tokenize(sql))
+{
+    for (const Token& t : tokens_) {
+        if (t.kind == TokenKind::QuotedIdentifier && t.text.empty())
+            throw DialectError("zero-length quoted name at offset " + std::to_string(t.begin));
+    }
+}
 
 Parser::Nesting::Nesting(Parser& parser) : parser_(parser)
 {

@@ -27,6 +27,9 @@ public:
 
     std::vector<Token> run()
     {
+        // SQLite ends a statement at a NUL, so none may reach the translation, not even in a literal.
+        if (const auto nul = sql_.find('\0'); nul != std::string_view::npos)
+            fail("NUL character", nul);
         while (skipBlanksAndComments())
             tokens_.push_back(next());
         tokens_.push_back(Token{TokenKind::End, {}, sql_.size(), sql_.size()});
@@ -121,8 +124,6 @@ private:
         const auto close = sql_.find('"', pos_ + 1);
         if (close == std::string_view::npos)
             fail("unterminated quoted name", begin);
-        if (close == pos_ + 1)
-            fail("zero-length quoted name", begin);
         std::string name(sql_.substr(pos_ + 1, close - pos_ - 1));
         pos_ = close + 1;
         return make(TokenKind::QuotedIdentifier, std::move(name), begin);

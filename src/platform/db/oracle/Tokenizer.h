@@ -32,7 +32,8 @@ struct Token {
 };
 
 // The last token is always End. Throws DialectError on text that is not Oracle SQL; the message
-// never echoes the source (a SET ROLE statement carries a password).
+// never echoes the source (a SET ROLE statement carries a password). A zero-length quoted name is
+// a token: SQLite's "a""b" then reads as adjacent names, which skips the same text.
 std::vector<Token> tokenize(std::string_view sql);
 
 }  // namespace r14::db::oracle

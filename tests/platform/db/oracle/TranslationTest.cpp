@@ -116,6 +116,24 @@ TEST(Translation, SetRoleErrorsNeverShowThePassword)
     }
 }
 
+// The ODBC path finds the bind variables of what the adapter wrote, quotes doubled in names included.
+TEST(Translation, BindVariablesOfTheTranslationAreFoundByPosition)
+{
+    const std::string sql = sqlOf(R"(select :a - ":b", :c || '":d' from dual where "x" = :e)");
+    EXPECT_THAT(sql, HasSubstr(R"(AS ":A-"":B""")"));
+    EXPECT_EQ(positionalBinds(sql).binds, (std::vector<std::string>{"A", "C", "E"}));
+    EXPECT_THAT(testing::translationError(R"(select 1 "" from dual)"), HasSubstr("zero-length quoted name at offset 9"));
+}
+
+TEST(Translation, NulCharactersAreRefusedEvenInLiterals)
+{
+    using namespace std::string_literals;
+    for (const std::string& sql : {"select 'a\0b' from dual"s, "select \"a\0\" from dual"s, "select 1 from dual\0"s}) {
+        EXPECT_THAT(testing::translationError(sql), HasSubstr("NUL character at offset"));
+        EXPECT_THROW(positionalBinds(sql), DialectError);
+    }
+}
+
 struct ErrorCase {
     const char* sql;
     const char* named;  // what the message must name

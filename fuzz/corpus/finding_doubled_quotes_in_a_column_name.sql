@@ -1,0 +1,1 @@
+select :aPPER- ":d" from dua
