@@ -30,8 +30,7 @@ constexpr const char* kScan = "select id_lote_entrada, peso, codigo_sif from tor
 
 // As test::connectedHolder chooses.
 bool throughOdbc() {
-    return qEnvironmentVariable("R14_TEST_DRIVER") == QLatin1String("odbc") &&
-           !qEnvironmentVariable("R14_TEST_PLANT_EXTENSION").isEmpty();
+    return !qEnvironmentVariable("R14_TEST_PLANT_EXTENSION").isEmpty();
 }
 
 // One plant for the whole program; each case spoils a copy of its own.

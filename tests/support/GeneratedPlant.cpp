@@ -9,7 +9,7 @@ std::unique_ptr<session::TGlobal_Library> connectedHolder(const QString& path, c
     // The same tests run through unixODBC when asked: the SQLite ODBC driver with the plant's
     // functions loaded as an extension.
     const QString extension = qEnvironmentVariable("R14_TEST_PLANT_EXTENSION");
-    const bool odbc = qEnvironmentVariable("R14_TEST_DRIVER") == QLatin1String("odbc") && !extension.isEmpty();
+    const bool odbc = !extension.isEmpty();
     if (odbc) settings.driver = QStringLiteral("odbc");
     auto holder = std::make_unique<session::TGlobal_Library>(nullptr, settings);
     db::ConnectionParams& params = holder->DBXConnection.params();
