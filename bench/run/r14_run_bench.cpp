@@ -1,12 +1,15 @@
 // Times the report window's run on a plant database, as a user runs it: from the click to the
 // first page on screen (Visualiza) and from the click to the finished PDF (the headless run),
-// for one shipping day or the whole plant. One scope and one output per process, so that the
-// peak memory printed is that run's.
+// filtered by slaughter date: the calendar month of the plant's middle slaughter day, or one day
+// of it (the first slaughter day from the 10th on). One scope and one output
+// per process, so that the peak memory printed is that run's.
 //
 //     r14_run_bench PLANT.db PLANT.settings MODULE.settings day|month preview|pdf
 
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QDir>
@@ -16,6 +19,7 @@
 #include <QToolButton>
 #include <cstdio>
 #include <iostream>
+#include <vector>
 
 #include "bench/BenchSupport.h"
 #include "platform/db/Query.h"
@@ -29,13 +33,14 @@
 using namespace r14;
 
 namespace {
-// The middle shipping day of the plant.
-QDate middleShippingDay(db::Connection& connection) {
+// The plant's slaughter days, in order.
+std::vector<QDate> slaughterDays(db::Connection& connection) {
     db::Query days(connection);
-    days.setSql({"select min(data_movimentacao) primeiro, max(data_movimentacao) ultimo from torva_ven.item_pedido_lote"});
-    const db::Dataset& range = days.open();
-    const QDate first = range.value(0, 0).toDate(), last = range.value(0, 1).toDate();
-    return first.addDays(first.daysTo(last) / 2);
+    days.setSql({"select distinct trunc(data_abate) dia from torva_pec.registro_abate order by 1"});
+    const db::Dataset& rows = days.open();
+    std::vector<QDate> result;
+    for (int row = 0; row < rows.rowCount(); ++row) result.push_back(rows.value(row, 0).toDate());
+    return result;
 }
 
 // Clicks Visualiza and waits for the preview: the moment its first page is on screen, and the
@@ -98,12 +103,20 @@ int main(int argc, char** argv) {
         auto holder = bench::connectPlant(args[1], args[2], args[3]);
         reports::TF_RMapeamentoExpedicaoQuartosV8 window(holder->DBXConnection, nullptr, nullptr);
         window.FormShow();
-        window.cbFiltrarDataAbate->setChecked(false);
-        const QDate day = middleShippingDay(holder->DBXConnection);
-        window.cbFiltrarDataCarregamento->setChecked(args[4] == "day");
-        window.cxDtCarregamentoInicial->setDateTime(day.startOfDay());
-        window.cxDtCarregamentoFinal->setDateTime(QDateTime(day, QTime(23, 59, 59)));
-        const QString scope = args[4] == "day" ? "one shipping day (" + day.toString("dd/MM/yyyy") + ")" : QString("the whole plant");
+        const std::vector<QDate> days = slaughterDays(holder->DBXConnection);
+        if (days.empty()) throw std::runtime_error("the plant has no slaughter");
+        // The month of the plant's middle slaughter day, and its first slaughter day from the 10th on.
+        const QDate middle = days[days.size() / 2];
+        QDate first(middle.year(), middle.month(), 1), last = first.addMonths(1).addDays(-1);
+        if (args[4] == "day") {
+            const auto day = std::find_if(days.begin(), days.end(), [&](const QDate& d) { return d >= first.addDays(9); });
+            first = last = day != days.end() ? *day : middle;
+        }
+        window.cbFiltrarDataCarregamento->setChecked(false);
+        window.cbFiltrarDataAbate->setChecked(true);
+        window.cxDateEditDataAbate->setDate(first);
+        window.cxDateEditDataAbateFinal->setDate(last);
+        const QString scope = "slaughter " + first.toString("dd/MM/yyyy") + (first == last ? QString() : " to " + last.toString("dd/MM/yyyy"));
 
         if (args[5] == "preview") {
             const PreviewTiming timing = timePreview(window);

@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "WindowFixture.h"
+#include "GeneratedPlantWindow.h"
 #include "platform/report/Generator.h"
 #include "platform/report/ReportModel.h"
 #include "support/GeneratedPlant.h"
@@ -23,10 +23,7 @@ constexpr double kGrandTotalBar = 5.56;
 
 // The text of each page of a PDF.
 QStringList pdfPages(const QString& path) {
-    QProcess process;
-    process.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(60000)) return {};
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+    QStringList pages = pdftotextLayout(path).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
     return pages;
 }
@@ -41,14 +38,9 @@ std::vector<int> pagesOf(const report::PageDocument& document, QStringView objec
 
 TEST(SummaryPage, OnAGeneratedPlantsDaysTheGrandTotalStaysWithTheLastFamilyWhenItFits) {
     application();
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext not installed";
-    GeneratedPlant plant(8, 30, 3);
-    TF_RMapeamentoExpedicaoQuartosV8 window(plant.session().DBXConnection, nullptr, nullptr);
-    window.FormShow();
-    window.cbFiltrarDataCarregamento->setChecked(false);
-    window.edtObservacao->setPlainText(QStringLiteral("Carga conferida pela expedição."));
-    std::vector<QString> messages;
-    auto previousSink = ui::setMessageSink([&](ui::MessageKind, const QString& text) { messages.push_back(text); });
+    if (!hasPdftotext()) GTEST_SKIP() << "pdftotext not installed";
+    GeneratedPlantWindow run(8, 30, 3);
+    TF_RMapeamentoExpedicaoQuartosV8& window = run.window;
     TempDir dir;
 
     struct Case {
@@ -95,8 +87,7 @@ TEST(SummaryPage, OnAGeneratedPlantsDaysTheGrandTotalStaysWithTheLastFamilyWhenI
         }
         if (c.legendOnTheNextPage) EXPECT_FALSE(pages[legendPage - 1].contains(QStringLiteral("Total Família")));
     }
-    EXPECT_TRUE(messages.empty());
-    ui::setMessageSink(std::move(previousSink));
+    EXPECT_TRUE(run.messages.empty());
 }
 
 }  // namespace
