@@ -4,13 +4,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <filesystem>
-#include <stdexcept>
 
 #include "host/ReportEntry.h"
+#include "platform/files/FileTargets.h"
 #include "platform/ui/Messages.h"
 #include "reports/quarter_shipment/U_RMapeamentoExpedicaoQuartosV8.h"
 #include "session/U_Global_Library.h"
@@ -51,46 +49,13 @@ bool chooseLine(TF_RMapeamentoExpedicaoQuartosV8& window, const QVariant& line) 
     return false;
 }
 
-QString kindOf(const QFileInfo& file) {
-    if (file.isDir()) return QStringLiteral("uma pasta");
-    std::error_code error;
-    switch (std::filesystem::status(QFile::encodeName(file.filePath()).toStdString(), error).type()) {
-        case std::filesystem::file_type::character: return QStringLiteral("um dispositivo de caracteres");
-        case std::filesystem::file_type::block: return QStringLiteral("um dispositivo de blocos");
-        case std::filesystem::file_type::fifo: return QStringLiteral("um FIFO");
-        case std::filesystem::file_type::socket: return QStringLiteral("um socket");
-        default: return QStringLiteral("um arquivo especial");
-    }
-}
-
-// The PDF replaces its file through a temporary file renamed over it, after following the
-// symbolic links to their last target: that target must be a regular file or not exist yet, or
-// a device, a FIFO or a folder would be replaced by a regular file.
-void requireRegularTarget(const QString& path) {
-    constexpr int kMaxLinks = 40;
-    QFileInfo target(path);
-    for (int links = 0; target.isSymLink(); ++links) {
-        if (links == kMaxLinks)
-            throw std::runtime_error(QStringLiteral("O arquivo '%1' é um link simbólico que não leva a um arquivo "
-                                                    "(links em ciclo): não foi substituído.")
-                                         .arg(path)
-                                         .toStdString());
-        target.setFile(target.symLinkTarget());
-    }
-    if (!target.exists() || target.isFile()) return;
-    const QString shown = target.filePath() == QFileInfo(path).filePath()
-                              ? QStringLiteral("'%1'").arg(path)
-                              : QStringLiteral("'%1' (link para '%2')").arg(path, target.filePath());
-    throw std::runtime_error(QStringLiteral("O arquivo %1 existe e é %2, não um arquivo comum: não foi substituído.")
-                                 .arg(shown, kindOf(target))
-                                 .toStdString());
-}
-
 }  // namespace
 
 
 HeadlessResult saveReportPdf(const HeadlessReportOptions& o, const QString& pdfPath) {
-    requireRegularTarget(pdfPath);
+    // The PDF replaces its file through a temporary file renamed over it: a device, a FIFO or a
+    // folder there is refused before the run starts.
+    files::requireRegularTarget(pdfPath);
     TF_RMapeamentoExpedicaoQuartosV8 window(session::Global_Library->DBXConnection, lookupDialogs().F_PesquisaGlobal7.get(),
                                             lookupDialogs().F_PesquisaGlobal7Report.get());
     window.FormShow();
