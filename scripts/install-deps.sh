@@ -6,6 +6,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libsoci-dev libsqlite3-dev sqlite3 unixodbc unixodbc-dev libboost-dev
   libsqliteodbc odbc-postgresql postgresql
+  libxlsxwriter-dev unzip
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 poppler-utils xvfb xauth
 )
