@@ -42,24 +42,13 @@ void place(const report::Report& relatorio, QStringView name, Span span) {
     target.setWidthInches(span.width);
 }
 
-bool shown(Switch shownBy, const ColumnSwitches& switches) {
-    switch (shownBy) {
-        case Switch::None: return true;
-        case Switch::Camara: return switches.camara;
-        case Switch::ConformePara: return switches.conformePara;
-        case Switch::HorarioExpedicao: return switches.horarioExpedicao;
-        case Switch::Peso: return switches.peso;
-    }
-    return true;
-}
-
 // Heading frames, left to right. The freed share of the columns switched off is divided equally
 // among those shown, and the last one shown takes what is left up to the reference width.
 std::array<Span, kDetailColumns.size()> headingFrames(double referenceWidth, const ColumnSwitches& switches) {
     int shownCount = static_cast<int>(kDetailColumns.size());
     double freed = 0;
     for (const DetailColumn& column : kDetailColumns) {
-        if (shown(column.shownBy, switches)) continue;
+        if (switches.shows(column.shownBy)) continue;
         freed += column.baseShare;
         --shownCount;
     }
@@ -67,7 +56,7 @@ std::array<Span, kDetailColumns.size()> headingFrames(double referenceWidth, con
     double left = 0;
     for (std::size_t i = 0; i < kDetailColumns.size(); ++i) {
         const DetailColumn& column = kDetailColumns[i];
-        const double share = shown(column.shownBy, switches) ? column.baseShare + freed / shownCount : 0.0;
+        const double share = switches.shows(column.shownBy) ? column.baseShare + freed / shownCount : 0.0;
         frames[i] = Span{left, referenceWidth * share};
         left = frames[i].left + frames[i].width - kFrameOverlap;
     }

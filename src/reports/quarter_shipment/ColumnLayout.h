@@ -11,16 +11,9 @@
 // width.
 
 #include "platform/report/ReportModel.h"
+#include "reports/quarter_shipment/ColumnSwitches.h"
 
 namespace r14::reports {
-
-// The display check boxes of the filter window.
-struct ColumnSwitches {
-    bool camara = true;            // "Exibir Câmara"
-    bool conformePara = true;      // "Exibir Comforme Para"
-    bool horarioExpedicao = true;  // "Exibir Horário da Expedição"
-    bool peso = true;              // "Exibir Peso da Expedição"
-};
 
 // Places and sizes the column headings, detail cells and values, the weight subtotals and their
 // "kg" captions; shows the grand weight total and the Conforme Para value by the switches.
