@@ -1,52 +1,89 @@
 #include "host/HeadlessReport.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QDateTimeEdit>
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include <optional>
 
-#include "host/ReportEntry.h"
+#include "platform/db/Query.h"
 #include "platform/files/FileTargets.h"
+#include "platform/report/PdfDevice.h"
 #include "platform/ui/Messages.h"
-#include "reports/quarter_shipment/U_RMapeamentoExpedicaoQuartosV8.h"
+#include "reports/quarter_shipment/CodeLookups.h"
+#include "reports/quarter_shipment/QuarterShipmentRun.h"
+#include "reports/quarter_shipment/Statements.h"
 #include "session/U_Global_Library.h"
-#include "ui/framework/NumEdit.h"
+#include "session/U_Rotinas7.h"
 
 namespace r14::host {
 
 namespace {
 
-using reports::TF_RMapeamentoExpedicaoQuartosV8;
+using reports::CodeCheck;
+using reports::QuarterShipmentRun;
+using reports::RunFilters;
 
-// A code typed into its field and checked the way leaving the field checks it; false when the
-// check refused it (its message has been shown).
-bool enterCode(ui::TNumEdit* field, qint64 code, void (TF_RMapeamentoExpedicaoQuartosV8::*exit)(),
-               TF_RMapeamentoExpedicaoQuartosV8& window) {
-    field->setValue(static_cast<double>(code));
-    (window.*exit)();
-    return static_cast<qint64>(field->value()) == code;
+// The code's check as leaving its field in the window makes it; false (its message shown) when
+// the code is refused.
+bool accepted(const CodeCheck& check, QString& label) {
+    label = check.label;
+    if (!check.refused) return true;
+    ui::showMessage(check.refused->kind, check.refused->message);
+    return false;
 }
 
-void setChecked(QCheckBox* box, bool checked, void (TF_RMapeamentoExpedicaoQuartosV8::*click)(),
-                TF_RMapeamentoExpedicaoQuartosV8& window) {
-    box->setChecked(checked);
-    (window.*click)();
-}
-
-// False (with a message) when the window has no such production line.
-bool chooseLine(TF_RMapeamentoExpedicaoQuartosV8& window, const QVariant& line) {
-    if (line.isNull()) return true;
-    for (int index = 0; index < window.DBLookupComboBoxLinha->count(); ++index) {
-        if (window.DBLookupComboBoxLinha->itemData(index).toLongLong() == line.toLongLong()) {
-            window.DBLookupComboBoxLinha->setCurrentIndex(index);
+// The production line the window would have chosen: the given one, or the first of its list.
+// False (with a message) when the list has no such line.
+bool chooseLine(db::Connection& connection, const QVariant& line, RunFilters& filters) {
+    db::Query lines(connection);
+    lines.setSql(reports::statementLines(QStringLiteral("production_lines.sql")));
+    const db::Dataset& rows = lines.open();
+    const int id = rows.requireField(u"id_linha_producao"), company = rows.requireField(u"codigo_empresa");
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (line.isNull() || rows.asInteger(row, id) == line.toLongLong()) {
+            filters.idLinhaProducao = rows.asDouble(row, id);
+            filters.codigoEmpresa = rows.asDouble(row, company);
             return true;
         }
     }
+    if (line.isNull()) return true;  // no line at all: the run finds nothing, and says so
     ui::showMessage(ui::MessageKind::Warning,
                     QStringLiteral("Linha de produção %1 não encontrada ou sem permissão!").arg(line.toString()));
     return false;
+}
+
+// The run's filters from the options, each code checked as the window checks it; none when a
+// check refused one (its message shown).
+std::optional<RunFilters> filtersOf(db::Connection& connection, const HeadlessReportOptions& o) {
+    RunFilters f;
+    if (!chooseLine(connection, o.productionLine, f)) return std::nullopt;
+    const qint64 order = o.order;
+    QString familia, pedido;
+    if (!accepted(reports::checkFamilia(connection, o.family), familia) ||
+        !accepted(reports::checkHabilitacao(connection, o.eligibility), f.cabecalho.habilitacao) ||
+        !accepted(reports::checkPedido(connection, order), pedido))
+        return std::nullopt;
+    f.familia = o.family;
+    f.habilitacao = static_cast<double>(o.eligibility);
+    f.pedido = static_cast<double>(order);
+    f.romaneio = static_cast<double>(o.packingList);
+    f.cabecalho.familia = o.family != 0 ? QString::number(o.family) + QStringLiteral(" - ") + familia : familia;
+    f.cabecalho.pedido = order != 0 ? QString::number(order) : pedido;
+    f.cabecalho.romaneio = o.packingList != 0 ? QString::number(o.packingList) : reports::kNenhum;
+    f.sif = o.sif;
+
+    const QDate today = QDate::currentDate();
+    if (o.slaughterFilter)
+        f.abate = reports::DatePeriod{o.slaughterFirst.isValid() ? o.slaughterFirst : today,
+                                      o.slaughterLast.isValid() ? o.slaughterLast : today};
+    if (o.loadingFilter) {
+        const QDateTime now = session::DataHoraServidor(connection);
+        f.carregamento = reports::DateTimePeriod{o.loadingFirst.isValid() ? o.loadingFirst : now,
+                                                 o.loadingLast.isValid() ? o.loadingLast : now};
+    }
+    f.ordenacao = o.ordering;
+    f.colunas = reports::ColumnSwitches{o.camara, o.conformePara, o.horarioExpedicao, o.peso};
+    f.legenda = o.legenda;
+    f.quebrarPorPedido = o.quebrarPorPedido;
+    f.observacao = o.observation;
+    return f;
 }
 
 }  // namespace
@@ -56,39 +93,24 @@ HeadlessResult saveReportPdf(const HeadlessReportOptions& o, const QString& pdfP
     // The PDF replaces its file through a temporary file renamed over it: a device, a FIFO or a
     // folder there is refused before the run starts.
     files::requireRegularTarget(pdfPath);
-    TF_RMapeamentoExpedicaoQuartosV8 window(session::Global_Library->DBXConnection, lookupDialogs().F_PesquisaGlobal7.get(),
-                                            lookupDialogs().F_PesquisaGlobal7Report.get());
-    window.FormShow();
-    if (!chooseLine(window, o.productionLine)) return HeadlessResult::NothingWritten;
+    db::Connection& connection = session::Global_Library->DBXConnection;
+    const std::optional<RunFilters> filters = filtersOf(connection, o);
+    if (!filters) return HeadlessResult::NothingWritten;
 
-    using W = TF_RMapeamentoExpedicaoQuartosV8;
-    // Without the order break the order field is cleared and closed: set it first.
-    setChecked(window.ckbQuebrarPorPedido, o.quebrarPorPedido, &W::ckbQuebrarPorPedidoClick, window);
-    const bool codesFound = enterCode(window.edtFamilia, o.family, &W::edtFamiliaExit, window) &&
-                            enterCode(window.edtHabilitacao, o.eligibility, &W::edtHabilitacaoExit, window) &&
-                            enterCode(window.edtPedido, o.order, &W::edtPedidoExit, window);
-    if (!codesFound) return HeadlessResult::NothingWritten;
-    window.edRomaneio->setValue(static_cast<double>(o.packingList));
-    window.edRomaneioExit();
-    window.EdtSIF->setText(o.sif);
-    window.NumEditSIFExit();
-
-    setChecked(window.cbFiltrarDataAbate, o.slaughterFilter, &W::cbFiltrarDataAbateClick, window);
-    if (o.slaughterFirst.isValid()) window.cxDateEditDataAbate->setDate(o.slaughterFirst);
-    if (o.slaughterLast.isValid()) window.cxDateEditDataAbateFinal->setDate(o.slaughterLast);
-    setChecked(window.cbFiltrarDataCarregamento, o.loadingFilter, &W::cbFiltrarDataCarregamentoClick, window);
-    if (o.loadingFirst.isValid()) window.cxDtCarregamentoInicial->setDateTime(o.loadingFirst);
-    if (o.loadingLast.isValid()) window.cxDtCarregamentoFinal->setDateTime(o.loadingLast);
-
-    window.setOrdenacao(o.ordering);
-    window.ckbExibirCamara->setChecked(o.camara);
-    window.ckbComformePara->setChecked(o.conformePara);
-    window.ckbHorarioExpedicao->setChecked(o.horarioExpedicao);
-    window.ckbPesoExpedicao->setChecked(o.peso);
-    window.CkB_ExibirLegenda->setChecked(o.legenda);
-    window.edtObservacao->setPlainText(o.observation);
-
-    return window.SalvarPdf(pdfPath) ? HeadlessResult::Written : HeadlessResult::NothingWritten;
+    // The window's steps, in its order, with its messages.
+    QuarterShipmentRun run(connection);
+    run.familyReference(filters->familia);
+    if (const std::optional<reports::FilterProblem> problem = QuarterShipmentRun::checkFilters(*filters)) {
+        ui::showMessage(problem->kind, problem->message);
+        return HeadlessResult::NothingWritten;
+    }
+    if (!run.fetch(*filters)) {
+        ui::showMessage(ui::MessageKind::Information, QStringLiteral("Não foi encontrado dados para a impressão do relatório!"));
+        return HeadlessResult::NothingWritten;
+    }
+    run.emissionDateWanted(filters->codigoEmpresa);
+    report::writePdf(run.generate(), pdfPath);
+    return HeadlessResult::Written;
 }
 
 }  // namespace r14::host

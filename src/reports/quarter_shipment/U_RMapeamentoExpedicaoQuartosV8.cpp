@@ -1,4 +1,5 @@
 #include "reports/quarter_shipment/U_RMapeamentoExpedicaoQuartosV8.h"
+#include "reports/quarter_shipment/CodeLookups.h"
 
 #include <QApplication>
 #include <QPrinter>
@@ -48,10 +49,6 @@ constexpr int kToolBarHeight = 37;
 constexpr int kLabelLeft = 8;
 constexpr int kFieldLeft = 96;
 
-const QString kTodas = QStringLiteral("<Todas>");
-const QString kTodos = QStringLiteral("<Todos>");
-const QString kNenhum = QStringLiteral("<Nenhum>");
-
 // Runs `exit` when the watched control loses the focus to another control of its window.
 class FocusExit : public QObject {
 public:
@@ -98,21 +95,6 @@ void fitTextToWidth(QWidget* edit, const QString& sample) {
 
 qint64 codeOf(const ui::TNumEdit* field) { return static_cast<qint64>(field->value()); }
 
-// Blank: nothing but spaces and control characters (line breaks included).
-bool isBlank(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
-}
-
-// The SIF filter is compared with numbers in the database: the digits 0-9 only ("0" for every
-// SIF), with blanks around them ignored as the database ignores them. Other scripts' digits would
-// reach the database as an invalid number. An empty text is let through as the users know it: it
-// selects nothing.
-bool isSifText(const QString& text) {
-    const QString number = text.trimmed();
-    return std::all_of(number.begin(), number.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }) &&
-           (!number.isEmpty() || text.isEmpty());
-}
-
 TF_RMapeamentoExpedicaoQuartosV8::PrinterFactory& printerFactoryStorage() {
     static TF_RMapeamentoExpedicaoQuartosV8::PrinterFactory factory;
     return factory;
@@ -125,10 +107,18 @@ TF_RMapeamentoExpedicaoQuartosV8::TF_RMapeamentoExpedicaoQuartosV8(db::Connectio
                                                                    ui::lookup::TF_PesquisaGlobal7Report* pesquisaReport,
                                                                    QWidget* owner)
     : TCF_Print_Form7(owner),
+      run_(std::make_unique<QuarterShipmentRun>(connection)),
+      ImprimiDataEmissao(run_->ImprimiDataEmissao),
+      referencia_rastreabilidade(run_->referencia_rastreabilidade),
+      SQL_QRelatorio(run_->SQL_QRelatorio),
+      SQL_QLegenda(run_->SQL_QLegenda),
       Q_LinhaProducao(connection),
       Q_Familia(connection),
-      Q_Relatorio(connection),
-      Q_Legenda(connection),
+      Q_Relatorio(run_->Q_Relatorio),
+      Q_Legenda(run_->Q_Legenda),
+      cds_Relatorio(run_->cds_Relatorio),
+      cdsLegenda(run_->cdsLegenda),
+      ppRelatorio(run_->ppRelatorio),
       connection_(connection),
       pesquisa_(pesquisa),
       pesquisaReport_(pesquisaReport) {
@@ -136,20 +126,14 @@ TF_RMapeamentoExpedicaoQuartosV8::TF_RMapeamentoExpedicaoQuartosV8(db::Connectio
     setWindowTitle(QStringLiteral("R14 - Mapeamento Expedição Quartos"));
     Q_LinhaProducao.setSql(statementLines(QStringLiteral("production_lines.sql")));
     Q_Familia.setSql(statementLines(QStringLiteral("families.sql")));
-    Q_Relatorio.setSql(statementLines(QStringLiteral("report.sql")));
-    Q_Legenda.setSql(statementLines(QStringLiteral("legend.sql")));
     buildControls();
     setTabOrder();
     connectEvents();
     setClientSize(543, 537);
-
-    ppRelatorio = createQuarterShipmentReport();
-    ppRelatorio->setBeforePrint([this](report::PrintContext& context) { ppRelatorioBeforePrint(context); });
-    ppRelatorio->pageHeader().setBeforePrint([this](report::PrintContext& context) { ppHeaderBand1BeforePrint(context); });
-    ppRelatorio->summary().setBeforePrint([this](report::PrintContext& context) { ppSummaryBand1BeforePrint(context); });
+    run_->setPrintTimeFilters([this] { return currentFilters(); });
 }
 
-TF_RMapeamentoExpedicaoQuartosV8::~TF_RMapeamentoExpedicaoQuartosV8() { releaseRows(); }
+TF_RMapeamentoExpedicaoQuartosV8::~TF_RMapeamentoExpedicaoQuartosV8() = default;
 
 void TF_RMapeamentoExpedicaoQuartosV8::buildControls() {
     QWidget* area = clientArea();
@@ -393,9 +377,6 @@ void TF_RMapeamentoExpedicaoQuartosV8::FormShow() {
 
     edRomaneioExit();
     edtPedidoExit();
-
-    SQL_QRelatorio = Q_Relatorio.text();
-    SQL_QLegenda = Q_Legenda.text();
 }
 
 void TF_RMapeamentoExpedicaoQuartosV8::HabilitarDataAbate(bool flag) {
@@ -429,36 +410,23 @@ void TF_RMapeamentoExpedicaoQuartosV8::ckbQuebrarPorPedidoClick() {
 }
 
 void TF_RMapeamentoExpedicaoQuartosV8::edtFamiliaExit() {
-    if (codeOf(edtFamilia) == 0) {
-        lblFamilia->setText(kTodas);
-        return;
-    }
-    const QVariant descricao = session::BuscaValor(connection_, QStringLiteral("TORVA_PCP.FAMILIA"), QStringLiteral("DESCRICAO"),
-                                                   QStringLiteral("CODIGO_FAMILIA"), QString(), codeOf(edtFamilia));
-    if (descricao.isNull()) {
-        ui::showMessage(ui::MessageKind::Warning, QStringLiteral("Família de Rendimento não encontrada no Sistema!"), this);
+    const CodeCheck check = checkFamilia(connection_, codeOf(edtFamilia));
+    if (check.refused) {
+        ui::showMessage(check.refused->kind, check.refused->message, this);
         edtFamilia->setText(QStringLiteral("0"));
-        lblFamilia->setText(kTodas);
-        return;
     }
-    lblFamilia->setText(descricao.toString());
+    lblFamilia->setText(check.label);
 }
 
 void TF_RMapeamentoExpedicaoQuartosV8::edtHabilitacaoExit() {
-    if (codeOf(edtHabilitacao) == 0) {
-        lblHabilitacao->setText(kTodas);
-        return;
-    }
-    const QVariant descricao =
-        session::BuscaValor(connection_, QStringLiteral("TORVA_PEC.DESTINO_ABATE"), QStringLiteral("DESCRICAO"),
-                            QStringLiteral("ID_DESTINO_ABATE"), QString(), codeOf(edtHabilitacao));
-    if (descricao.isNull()) {
-        ui::showMessage(ui::MessageKind::Error, QStringLiteral("Habilitação não encontrada!"), this);
-        lblHabilitacao->setText(kTodas);
+    const CodeCheck check = checkHabilitacao(connection_, codeOf(edtHabilitacao));
+    if (check.refused) {
+        ui::showMessage(check.refused->kind, check.refused->message, this);
+        lblHabilitacao->setText(check.label);
         edtHabilitacao->setValue(0);
         return;
     }
-    lblHabilitacao->setText(descricao.toString());
+    lblHabilitacao->setText(check.label);
 }
 
 void TF_RMapeamentoExpedicaoQuartosV8::edRomaneioExit() {
@@ -467,25 +435,18 @@ void TF_RMapeamentoExpedicaoQuartosV8::edRomaneioExit() {
         lblRomaneio_ini->setText(kNenhum);
         return;
     }
-    const QVariant data = session::BuscaValor(connection_, QStringLiteral("TORVA_VEN.Romaneio"), QStringLiteral("Data"),
-                                              QStringLiteral("Sequencial_romaneio"), QString(), edRomaneio->text());
-    lblRomaneio_ini->setText(data.isNull() ? QString() : data.toString());
+    lblRomaneio_ini->setText(checkRomaneio(connection_, edRomaneio->text()).label);
 }
 
 void TF_RMapeamentoExpedicaoQuartosV8::edtPedidoExit() {
-    if (codeOf(edtPedido) == 0) {
-        lblDescricaoPedido->setText(kTodos);
-        return;
-    }
-    const QVariant pedido = session::BuscaValor(connection_, QStringLiteral("TORVA_VEN.PEDIDO"), QStringLiteral("SEQUENCIAL_PEDIDO"),
-                                                QStringLiteral("SEQUENCIAL_PEDIDO"), QString(), codeOf(edtPedido));
-    if (pedido.isNull()) {
-        ui::showMessage(ui::MessageKind::Error, QStringLiteral("Pedido não encontrado!"), this);
-        lblDescricaoPedido->setText(kTodos);
+    const CodeCheck check = checkPedido(connection_, codeOf(edtPedido));
+    if (check.refused) {
+        ui::showMessage(check.refused->kind, check.refused->message, this);
+        lblDescricaoPedido->setText(check.label);
         edtPedido->setValue(0);
         return;
     }
-    lblDescricaoPedido->setText(pedido.toString());
+    lblDescricaoPedido->setText(check.label);
 }
 
 void TF_RMapeamentoExpedicaoQuartosV8::NumEditSIFExit() {
@@ -541,22 +502,35 @@ void TF_RMapeamentoExpedicaoQuartosV8::SpeedButton1Click() {
     edRomaneioExit();
 }
 
-ReportFilters TF_RMapeamentoExpedicaoQuartosV8::currentFilters() const {
-    ReportFilters filters;
-    filters.idLinhaProducao = linhaProducao().toDouble();
-    filters.referenciaRastreabilidade = referencia_rastreabilidade;
-    filters.idDestinoAbate = edtHabilitacao->value();
-    filters.ordem = ordenacao();
-    filters.codigoSif = EdtSIF->text();
-    filters.exibirCamara = ckbExibirCamara->isChecked();
-    filters.sequencialPedido = edtPedido->value();
-    filters.quebrarPorPedido = ckbQuebrarPorPedido->isChecked();
-    if (cbFiltrarDataAbate->isChecked())
-        filters.abate = DatePeriod{cxDateEditDataAbate->date(), cxDateEditDataAbateFinal->date()};
+RunFilters TF_RMapeamentoExpedicaoQuartosV8::currentFilters() const {
+    // A date edit at its minimum shows empty: that end of the period is not given.
+    auto dateOf = [](const QDateEdit* edit) { return edit->date() == edit->minimumDate() ? QDate() : edit->date(); };
+    auto dateTimeOf = [](const QDateTimeEdit* edit) {
+        return edit->dateTime() == edit->minimumDateTime() ? QDateTime() : edit->dateTime();
+    };
+    RunFilters f;
+    f.idLinhaProducao = linhaProducao().toDouble();
+    if (const db::Dataset* lines = cds_LinhaProducao.get(); lines && lines->recNo() >= 0)
+        f.codigoEmpresa = lines->asDouble(lines->recNo(), lines->requireField(u"codigo_empresa"));
+    f.familia = codeOf(edtFamilia);
+    f.habilitacao = edtHabilitacao->value();
+    f.romaneio = edRomaneio->value();
+    f.pedido = edtPedido->value();
+    f.sif = EdtSIF->text();
+    if (cbFiltrarDataAbate->isChecked()) f.abate = DatePeriod{dateOf(cxDateEditDataAbate), dateOf(cxDateEditDataAbateFinal)};
     if (cbFiltrarDataCarregamento->isChecked())
-        filters.carregamento = DateTimePeriod{cxDtCarregamentoInicial->dateTime(), cxDtCarregamentoFinal->dateTime()};
-    filters.sequencialRomaneio = edRomaneio->value();
-    return filters;
+        f.carregamento = DateTimePeriod{dateTimeOf(cxDtCarregamentoInicial), dateTimeOf(cxDtCarregamentoFinal)};
+    f.ordenacao = ordenacao();
+    f.colunas = ColumnSwitches{ckbExibirCamara->isChecked(), ckbComformePara->isChecked(), ckbHorarioExpedicao->isChecked(),
+                               ckbPesoExpedicao->isChecked()};
+    f.legenda = CkB_ExibirLegenda->isChecked();
+    f.quebrarPorPedido = ckbQuebrarPorPedido->isChecked();
+    f.observacao = edtObservacao->toPlainText();
+    f.cabecalho.familia = codeOf(edtFamilia) != 0 ? edtFamilia->text() + QStringLiteral(" - ") + lblFamilia->text() : lblFamilia->text();
+    f.cabecalho.habilitacao = lblHabilitacao->text();
+    f.cabecalho.romaneio = edRomaneio->value() != 0 ? edRomaneio->text() : lblRomaneio_ini->text();
+    f.cabecalho.pedido = edtPedido->value() != 0 ? edtPedido->text() : lblDescricaoPedido->text();
+    return f;
 }
 
 void TF_RMapeamentoExpedicaoQuartosV8::B_VisualizaClick(QObject* sender) {
@@ -573,19 +547,12 @@ bool TF_RMapeamentoExpedicaoQuartosV8::SalvarPdf(const QString& path) {
 }
 
 void TF_RMapeamentoExpedicaoQuartosV8::run(Output output, const QString& pdfPath) {
-    // Family reference: every family of the chosen one's quarter kind passes the filter. A family
-    // without a reference counts as no family.
-    referencia_rastreabilidade = 0;
-    if (codeOf(edtFamilia) != 0) {
-        const QVariant referencia =
-            session::BuscaValor(connection_, QStringLiteral("torva_pcp.familia"), QStringLiteral("referencia_rastreabilidade"),
-                                QStringLiteral("codigo_familia"), QString(), codeOf(edtFamilia));
-        if (!referencia.isNull()) referencia_rastreabilidade = referencia.toString().trimmed().toInt();
-    }
-    checkFilters();
+    const RunFilters filters = currentFilters();
+    run_->familyReference(filters.familia);
+    checkFilters(filters);
     ui::RunProgress progress(this);
-    fetchReport(progress);
-    ImprimiDataEmissao = emissionDateWanted();
+    fetchReport(filters, progress);
+    run_->emissionDateWanted(filters.codigoEmpresa);
     this->output(output, pdfPath, progress);
 }
 
@@ -595,95 +562,33 @@ void TF_RMapeamentoExpedicaoQuartosV8::stopAt(QWidget* field, ui::MessageKind ki
     throw ui::Abort();
 }
 
-void TF_RMapeamentoExpedicaoQuartosV8::requireDates(std::initializer_list<QDateTimeEdit*> edits, const QString& message) {
-    // A date edit at its minimum shows empty: a period without one of its ends filters nothing.
-    for (QDateTimeEdit* edit : edits)
-        if (!edit->dateTime().isValid() || edit->dateTime() == edit->minimumDateTime()) stopAt(edit, ui::MessageKind::Warning, message);
-}
-
-void TF_RMapeamentoExpedicaoQuartosV8::checkFilters() {
-    if (cbFiltrarDataAbate->isChecked()) {
-        requireDates({cxDateEditDataAbate, cxDateEditDataAbateFinal}, QStringLiteral("Informe a Data do Abate!"));
-        if (cxDateEditDataAbate->date() > cxDateEditDataAbateFinal->date())
-            stopAt(cxDateEditDataAbate, ui::MessageKind::Plain,
-                   QStringLiteral("Data de Abate Final maior do que a Data Abate Inicial !"));
+void TF_RMapeamentoExpedicaoQuartosV8::checkFilters(const RunFilters& filters) {
+    const std::optional<FilterProblem> problem = QuarterShipmentRun::checkFilters(filters);
+    if (!problem) return;
+    QWidget* field = nullptr;
+    switch (problem->field) {
+        case FilterProblem::Field::DataAbateInicial: field = cxDateEditDataAbate; break;
+        case FilterProblem::Field::DataAbateFinal: field = cxDateEditDataAbateFinal; break;
+        case FilterProblem::Field::CarregamentoInicial: field = cxDtCarregamentoInicial; break;
+        case FilterProblem::Field::CarregamentoFinal: field = cxDtCarregamentoFinal; break;
+        case FilterProblem::Field::Sif: field = EdtSIF; break;
     }
-    if (cbFiltrarDataCarregamento->isChecked())
-        requireDates({cxDtCarregamentoInicial, cxDtCarregamentoFinal}, QStringLiteral("Informe a Data do Carregamento!"));
-    if (!isSifText(EdtSIF->text()))
-        stopAt(EdtSIF, ui::MessageKind::Warning, QStringLiteral("Informe o SIF de origem com números, ou 0 para todos!"));
+    stopAt(field, problem->kind, problem->message);
 }
 
-void TF_RMapeamentoExpedicaoQuartosV8::fetchReport(ui::RunProgress& progress) {
-    Q_Relatorio.close();
-    Q_Relatorio.clearParams();
-    Q_Relatorio.setSql(SQL_QRelatorio.split(QLatin1Char('\n')));
-    Q_Legenda.close();
-    Q_Legenda.clearParams();
-    Q_Legenda.setSql(SQL_QLegenda.split(QLatin1Char('\n')));
-    releaseRows();
-
-    AjustaColunasRelatorio();
-    if (CkB_ExibirLegenda->isChecked()) AjustaColunasLegenda();
-
-    ReportFilters filters = currentFilters();
-    const QVariant gerarEstoque = session::BuscaConfiguracao(connection_, QStringLiteral("GERAR_ESTOQUE_ABATE"));
-    filters.pesoFinalExpedicao = !gerarEstoque.isNull() && gerarEstoque.toString() == QLatin1String("P");
-    prepareReportQuery(Q_Relatorio, filters);
-    prepareLegendQuery(Q_Legenda, filters);
-    setDateTexts();
-
+void TF_RMapeamentoExpedicaoQuartosV8::fetchReport(const RunFilters& filters, ui::RunProgress& progress) {
+    bool found = false;
     try {
-        const db::FetchProgressScope watched(connection_, [&progress](int rows) { return progress.fetching(rows); });
-        Q_Relatorio.open();
+        found = run_->fetch(filters, [&progress](int rows) { return progress.fetching(rows); });
     } catch (const db::FetchCancelled&) {
         throw ui::Abort();
     }
-    cds_Relatorio = Q_Relatorio.takeDataset();
-    if (cds_Relatorio->isEmpty()) {
+    if (!found) {
         progress.close();  // the run has stopped: no box may come up over its message
         ui::showMessage(ui::MessageKind::Information, QStringLiteral("Não foi encontrado dados para a impressão do relatório!"),
                         this);
         throw ui::Abort();
     }
-    cds_Relatorio->first();
-}
-
-void TF_RMapeamentoExpedicaoQuartosV8::releaseRows() {
-    // The report keeps pointers to the rows: they go first.
-    ppRelatorio->pipeline().setDataset(nullptr);
-    legendReport().pipeline().setDataset(nullptr);
-    cds_Relatorio.reset();
-    cdsLegenda.reset();
-}
-
-report::Report& TF_RMapeamentoExpedicaoQuartosV8::legendReport() const {
-    return ppRelatorio->object<report::SubReport>(QStringLiteral("ppSubReportLegenda")).report();
-}
-
-void TF_RMapeamentoExpedicaoQuartosV8::setDateTexts() {
-    const bool abate = cbFiltrarDataAbate->isChecked();
-    const bool carregamento = cbFiltrarDataCarregamento->isChecked();
-    const QString dateFormat = formatSettings().shortDateFormat;
-    ppRelatorio->object<report::Label>(QStringLiteral("ppLabelDataInicial"))
-        .setText(abate ? cxDateEditDataAbate->date().toString(dateFormat) : QString());
-    ppRelatorio->object<report::Label>(QStringLiteral("ppLabelDataFinal"))
-        .setText(abate ? cxDateEditDataAbateFinal->date().toString(dateFormat) : QString());
-    if (carregamento)
-        ppRelatorio->object<report::Label>(QStringLiteral("ppLblCarregaIniFimRel"))
-            .setText(cxDtCarregamentoInicial->text() + QStringLiteral(" a ") + cxDtCarregamentoFinal->text());
-    ppRelatorio->object<report::Region>(QStringLiteral("ppRegionDataAbate")).setVisible(abate);
-    ppRelatorio->object<report::Region>(QStringLiteral("ppRegionDataCarregamento")).setVisible(carregamento);
-}
-
-bool TF_RMapeamentoExpedicaoQuartosV8::emissionDateWanted() {
-    db::Query query(connection_);
-    query.setSql(statementLines(QStringLiteral("emission_date.sql")));
-    const db::Dataset& lines = *cds_LinhaProducao;
-    query.paramByName(QStringLiteral("CODIGO_EMPRESA"))
-        .setAsFloat(lines.asDouble(lines.recNo(), lines.requireField(u"codigo_empresa")));
-    const db::Dataset& parametros = query.open();
-    return !parametros.isEmpty() && !parametros.isNull(0, 0) && parametros.asDouble(0, 0) == 1;
 }
 
 void TF_RMapeamentoExpedicaoQuartosV8::output(Output output, const QString& pdfPath, ui::RunProgress& progress) {
@@ -695,7 +600,7 @@ void TF_RMapeamentoExpedicaoQuartosV8::output(Output output, const QString& pdfP
     }
     report::GenerateOptions options;
     options.progress = [&progress](int done, int total) { return progress.generating(done, total); };
-    const report::PageDocument document = report::generate(*ppRelatorio, options);
+    const report::PageDocument document = run_->generate(options);
     if (document.wasCancelled()) throw ui::Abort();
     if (output == Output::PdfFile) {
         report::writePdf(document, pdfPath);
@@ -712,72 +617,6 @@ void TF_RMapeamentoExpedicaoQuartosV8::output(Output output, const QString& pdfP
 
 TF_RMapeamentoExpedicaoQuartosV8::PrinterFactory TF_RMapeamentoExpedicaoQuartosV8::setPrinterFactory(PrinterFactory factory) {
     return std::exchange(printerFactoryStorage(), std::move(factory));
-}
-
-void TF_RMapeamentoExpedicaoQuartosV8::AjustaColunasRelatorio() {
-    ajustaColunasRelatorio(*ppRelatorio, ColumnSwitches{ckbExibirCamara->isChecked(), ckbComformePara->isChecked(),
-                                                        ckbHorarioExpedicao->isChecked(), ckbPesoExpedicao->isChecked()});
-}
-
-void TF_RMapeamentoExpedicaoQuartosV8::AjustaColunasLegenda() {
-    ajustaColunasLegenda(*ppRelatorio, ckbPesoExpedicao->isChecked());
-}
-
-void TF_RMapeamentoExpedicaoQuartosV8::ppRelatorioBeforePrint(report::PrintContext&) {
-    // The logo is read once in the life of the window, even when that first reading fails.
-    auto& logo = ppRelatorio->object<report::Image>(QStringLiteral("ppImage1"));
-    if (logo.isVisible() && logo.tag() == 0) {
-        logo.setTag(1);
-        try {
-            if (std::optional<QImage> picture = session::LogotipoEmpresa(connection_)) logo.setPicture(std::move(*picture));
-        } catch (const std::exception&) {
-            logo.setPicture({});
-        }
-    }
-
-    const QString observacao = edtObservacao->toPlainText();
-    ppRelatorio->object<report::Region>(QStringLiteral("ppRegionObservacao")).setVisible(!isBlank(observacao));
-    ppRelatorio->object<report::Memo>(QStringLiteral("ppMemoObservacao")).setText(observacao);
-
-    const bool quebrar = ckbQuebrarPorPedido->isChecked();
-    ppRelatorio->band(QStringLiteral("ppGroupFooterBand3")).setVisible(quebrar);
-    ppRelatorio->object<report::Region>(QStringLiteral("ppRegion1")).setVisible(quebrar);
-    ppRelatorio->object<report::Region>(QStringLiteral("ppRegion2")).setTopInches(quebrar ? 0.2673 : 0);
-    legendOpened_ = false;
-}
-
-void TF_RMapeamentoExpedicaoQuartosV8::ppHeaderBand1BeforePrint(report::PrintContext&) {
-    ppRelatorio->object<report::Label>(QStringLiteral("ppLabel3")).setVisible(ImprimiDataEmissao);
-    ppRelatorio->object<report::SystemVariable>(QStringLiteral("ppSystemVariable1")).setVisible(ImprimiDataEmissao);
-
-    auto setText = [this](const char* name, const QString& text) {
-        ppRelatorio->object<report::Label>(QString::fromLatin1(name)).setText(text);
-    };
-    setText("ppLbFamilia", codeOf(edtFamilia) != 0 ? edtFamilia->text() + QStringLiteral(" - ") + lblFamilia->text()
-                                                   : lblFamilia->text());
-    setText("ppLbProcedencia", lblHabilitacao->text());
-    setText("ppLbRomaneio", edRomaneio->value() != 0 ? edRomaneio->text() : lblRomaneio_ini->text());
-    setText("ppLbPedidoRel", edtPedido->value() != 0 ? edtPedido->text() : lblDescricaoPedido->text());
-}
-
-void TF_RMapeamentoExpedicaoQuartosV8::ppSummaryBand1BeforePrint(report::PrintContext&) {
-    auto& legenda = ppRelatorio->object<report::SubReport>(QStringLiteral("ppSubReportLegenda"));
-    if (!CkB_ExibirLegenda->isChecked()) {
-        legenda.setVisible(false);
-        return;
-    }
-    // Once per production of the report, even when the summary moves to another page.
-    if (!legendOpened_) {
-        legendOpened_ = true;
-        legendReport().pipeline().setDataset(nullptr);
-        cdsLegenda.reset();
-        Q_Legenda.close();
-        Q_Legenda.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(linhaProducao().toDouble());
-        Q_Legenda.open();
-        cdsLegenda = Q_Legenda.takeDataset();
-        legendReport().pipeline().setDataset(cdsLegenda.get());
-    }
-    legenda.setVisible(!cdsLegenda->isEmpty());
 }
 
 }  // namespace r14::reports

@@ -17,7 +17,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
-#include "reports/quarter_shipment/ReportQuery.h"
+#include "reports/quarter_shipment/QuarterShipmentRun.h"
 #include "ui/framework/C_Print_Form7.h"
 
 class QCheckBox;
@@ -95,13 +95,18 @@ public:
     // Key value of DBLookupComboBoxLinha (id_linha_producao of the line shown); null when none.
     QVariant linhaProducao() const;
 
+private:
+    // The run the window drives; declared first, as the names below refer into it.
+    std::unique_ptr<QuarterShipmentRun> run_;
+
+public:
     // Whether the report prints its emission date and time (set by every run).
-    bool ImprimiDataEmissao = false;
+    bool& ImprimiDataEmissao;
     // Traceability reference of the chosen family; 0 when no family is chosen (set by every run).
-    int referencia_rastreabilidade = 0;
-    // The report and legend statements as designed, saved when the window is shown.
-    QString SQL_QRelatorio;
-    QString SQL_QLegenda;
+    int& referencia_rastreabilidade;
+    // The report and legend statements as designed.
+    QString& SQL_QRelatorio;
+    QString& SQL_QLegenda;
 
     // The list chains: all rows in memory, the current row being the one chosen.
     db::Query Q_LinhaProducao;
@@ -109,12 +114,14 @@ public:
     db::Query Q_Familia;
     std::unique_ptr<db::Dataset> cds_Familia;
     // The run's statements and the rows the report prints.
-    db::Query Q_Relatorio;
-    db::Query Q_Legenda;
-    std::unique_ptr<db::Dataset> cds_Relatorio;
-    std::unique_ptr<db::Dataset> cdsLegenda;
+    db::Query& Q_Relatorio;
+    db::Query& Q_Legenda;
+    std::unique_ptr<db::Dataset>& cds_Relatorio;
+    std::unique_ptr<db::Dataset>& cdsLegenda;
     // The printed report; it reads cds_Relatorio and, in its summary, cdsLegenda.
-    std::unique_ptr<report::Report> ppRelatorio;
+    std::unique_ptr<report::Report>& ppRelatorio;
+    // The run itself, for the outputs that take its rows.
+    QuarterShipmentRun& reportRun() { return *run_; }
 
     void B_VisualizaClick(QObject* sender) override;
     void B_ImprimeClick(QObject* sender) override { B_VisualizaClick(sender); }
@@ -123,15 +130,6 @@ public:
     // scheduled printing without a screen. False when the run stopped with its message (no data,
     // a bad filter) or was cancelled; database and file failures are thrown.
     bool SalvarPdf(const QString& path);
-
-    // Lays the report's columns out for the display check boxes (every run calls them).
-    void AjustaColunasRelatorio();
-    void AjustaColunasLegenda();
-
-    // Print-time events of ppRelatorio.
-    void ppRelatorioBeforePrint(report::PrintContext& context);
-    void ppHeaderBand1BeforePrint(report::PrintContext& context);
-    void ppSummaryBand1BeforePrint(report::PrintContext& context);
 
     // Where Imprime prints. The default is the system's default printer after its print dialog;
     // tests give a PDF printer, which prints without a dialog. Returns the previous factory.
@@ -153,8 +151,8 @@ public:
     void SpeedButton1Click();
     void spbBuscaPedidosClick();
 
-    // The filters of the window as the run binds them (the family reference as last stored).
-    ReportFilters currentFilters() const;
+    // The filters of the window as a run takes them.
+    RunFilters currentFilters() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -172,26 +170,17 @@ private:
     enum class Output { Screen, Printer, PdfFile };
     // The checks that keep a filter the database cannot use from reaching it; each stops the run
     // with its message and the focus on the field.
-    void checkFilters();
-    void requireDates(std::initializer_list<QDateTimeEdit*> edits, const QString& message);
+    void checkFilters(const RunFilters& filters);
     [[noreturn]] void stopAt(QWidget* field, ui::MessageKind kind, const QString& message);
     void run(Output output, const QString& pdfPath = {});
-    // Rebuilds the statements from their saved texts, lays the columns out, binds the filters and
-    // fetches the report's rows; throws ui::Abort when there is none or the user cancelled.
-    void fetchReport(ui::RunProgress& progress);
-    // Whether the chosen line's company asks for the emission date on the report.
-    bool emissionDateWanted();
-    void setDateTexts();
+    // Fetches the report's rows; throws ui::Abort when there is none or the user cancelled.
+    void fetchReport(const RunFilters& filters, ui::RunProgress& progress);
     void output(Output output, const QString& pdfPath, ui::RunProgress& progress);
-    // Closes the report's and the legend's rows, detaching them from the report first.
-    void releaseRows();
-    report::Report& legendReport() const;
 
     db::Connection& connection_;
     ui::lookup::TF_PesquisaGlobal7* pesquisa_;
     ui::lookup::TF_PesquisaGlobal7Report* pesquisaReport_;
     QButtonGroup* ordenacaoGroup_ = nullptr;
-    bool legendOpened_ = false;  // by the summary, in the current production of the report
 };
 
 }  // namespace r14::reports
