@@ -1,6 +1,6 @@
 // What a generated plant's report prints, held in files beside this test: the page model (every
 // text, line, box and image with its place to the hundredth of a millimetre) and the text of the
-// PDF the window writes. Work on speed or on the devices must leave both as they are; a change
+// PDF the window writes. The run without the window prints the same pages from the same filters. Work on speed or on the devices must leave both as they are; a change
 // that is meant to change the print rewrites them with R14_UPDATE_GOLDEN=1 and shows in review.
 
 #include <QCheckBox>
@@ -100,6 +100,15 @@ TEST(PrintedGolden, AGeneratedPlantPrintsAsItDidPageByPageAndInItsPdf) {
         const QString base = QString::fromLatin1(s.name);
         expectGolden(base + QStringLiteral(".pages.txt"), pagesText(document));
         expectGolden(base + QStringLiteral(".pdf.txt"), pdfText(pdf));
+
+        // The same filters as a value, run without the window: the same pages.
+        const reports::RunFilters filters = window.currentFilters();
+        reports::QuarterShipmentRun alone(run.plant.session().DBXConnection);
+        alone.familyReference(filters.familia);
+        ASSERT_FALSE(reports::QuarterShipmentRun::checkFilters(filters).has_value());
+        ASSERT_TRUE(alone.fetch(filters));
+        alone.emissionDateWanted(filters.codigoEmpresa);
+        EXPECT_EQ(pagesText(alone.generate()).toStdString(), pagesText(document).toStdString());
     }
     EXPECT_TRUE(run.messages.empty());
 }
