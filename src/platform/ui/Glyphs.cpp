@@ -81,6 +81,15 @@ QPixmap glyphPixmap(Glyph glyph, int size, const QColor& ink) {
             p.drawText(QRectF(1, 8, 12, 5), Qt::AlignCenter, QStringLiteral("PDF"));
             break;
         }
+        case Glyph::Spreadsheet: {
+            sheet(QRectF(3, 1, 10, 14));
+            const QColor green(0x20, 0x80, 0x40);
+            p.fillRect(QRectF(1, 8, 12, 5), green);
+            p.setPen(QPen(Qt::white, 0.6));
+            for (double x : {5.0, 9.0}) p.drawLine(QPointF(x, 8), QPointF(x, 13));
+            p.drawLine(QPointF(1, 10.5), QPointF(13, 10.5));
+            break;
+        }
         case Glyph::Exit:
             p.setPen(QPen(ink, 1));
             p.setBrush(Qt::NoBrush);

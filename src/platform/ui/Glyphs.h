@@ -17,6 +17,7 @@ enum class Glyph {
     Preview,  // a page under a magnifying glass: show the report on the screen
     Print,    // a printer
     Pdf,      // a PDF file
+    Spreadsheet,  // a sheet with a green grid
     Exit,     // an open door with an arrow going out
 };
 

@@ -78,8 +78,11 @@ void TCF_Print_Form7::B_VisualizaClick(QObject*) {}
 void TCF_Print_Form7::B_ImprimeClick(QObject*) {}
 void TCF_Print_Form7::B_SairClick(QObject*) { close(); }
 
-void TCF_Print_Form7::Preview(QObject*, report::Report& Report) {
+void TCF_Print_Form7::Preview(QObject* sender, report::Report& Report) { Preview(sender, Report, {}); }
+
+void TCF_Print_Form7::Preview(QObject*, report::Report& Report, std::function<void(const QString& path)> saver) {
     auto* preview = new TCF_Preview7(this);
+    preview->setSpreadsheetSaver(std::move(saver));
     // Released once the current message has been handled, also when the preview fails.
     struct Release {
         TCF_Preview7* window;

@@ -3,6 +3,8 @@
 // their caption under a two-state glyph), and the click guard that lets the field being edited
 // finish its checks first and refuses a second click while a command runs.
 
+#include <functional>
+
 #include "platform/ui/Glyphs.h"
 #include "ui/framework/C_Global_Form7.h"
 
@@ -33,6 +35,8 @@ public:
 
     // Shows `report` in a new preview window and releases the window when it closes.
     void Preview(QObject* sender, report::Report& Report);
+    // The same, with "Salvar Planilha" in the preview writing the report's rows through `saver`.
+    void Preview(QObject* sender, report::Report& Report, std::function<void(const QString& path)> saver);
 
 private:
     void guardedClick(QToolButton* button, void (TCF_Print_Form7::*handler)(QObject*));

@@ -1,6 +1,7 @@
 #include "ui/framework/U_Preview7.h"
 
 #include <QAction>
+#include <utility>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -70,17 +71,23 @@ TCF_Preview7::PdfPathChooser& pdfPathChooserSlot() {
     return chooser;
 }
 
-QString& lastPdfFolder() {
+TCF_Preview7::PdfPathChooser& spreadsheetPathChooserSlot() {
+    static TCF_Preview7::PdfPathChooser chooser;
+    return chooser;
+}
+
+// The folder files were last saved to from a preview, offered next time.
+QString& lastSaveFolder() {
     static QString folder;
     return folder;
 }
 
-QString askPdfPath(QWidget* parent, const QString& suggested) {
-    QFileDialog dialog(parent, QStringLiteral("Salvar o relatório em PDF"), suggested, QStringLiteral("Documentos PDF (*.pdf)"));
-    dialog.setObjectName(QStringLiteral("SavePdfDialog"));
+QString askSavePath(QWidget* parent, const QString& title, const QString& filter, const QString& objectName, const QString& suggested) {
+    QFileDialog dialog(parent, title, suggested, filter);
+    dialog.setObjectName(objectName);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setDefaultSuffix(QFileInfo(suggested).suffix());
     dialog.selectFile(suggested);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
@@ -180,6 +187,7 @@ TCF_Preview7::TCF_Preview7(QWidget* owner)
     connect(AdrockComboBox1, &QComboBox::activated, this, &TCF_Preview7::AdrockComboBox1Change);
     connect(B_Imprime, &QToolButton::clicked, this, &TCF_Preview7::B_ImprimeClick);
     connect(B_SalvaPdf, &QToolButton::clicked, this, &TCF_Preview7::B_SalvaPdfClick);
+    connect(B_SalvaPlanilha, &QToolButton::clicked, this, &TCF_Preview7::B_SalvaPlanilhaClick);
     connect(B_Sair, &QToolButton::clicked, this, &TCF_Preview7::B_SairClick);
     connect(Imprime1, &QAction::triggered, this, &TCF_Preview7::Imprime1Click);
     connect(SalvaPdf1, &QAction::triggered, this, &TCF_Preview7::SalvaPdf1Click);
@@ -222,6 +230,11 @@ void TCF_Preview7::buildToolBar() {
     B_Sair = commandButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), Glyph::Exit);
     B_Imprime = commandButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"), Glyph::Print);
     B_SalvaPdf = commandButton(QStringLiteral("B_SalvaPdf"), QStringLiteral("Salvar &PDF"), QStringLiteral("Salvar o relatório em PDF"), Glyph::Pdf);
+    B_SalvaPlanilha = commandButton(QStringLiteral("B_SalvaPlanilha"), QStringLiteral("Salvar Planil&ha"),
+                                    QStringLiteral("Salvar as linhas do relatório em uma planilha"), Glyph::Spreadsheet);
+    // Only a report that can write its rows as a spreadsheet shows it (setSpreadsheetSaver).
+    salvaPlanilhaAction_ = ToolBar1->actions().constLast();
+    salvaPlanilhaAction_->setVisible(false);
 
     ToolButton7 = new QFrame(ToolBar1);
     ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
@@ -310,9 +323,11 @@ TCF_Preview7::PrintHandler TCF_Preview7::setPrintHandler(PrintHandler handler) {
 }
 
 TCF_Preview7::PdfPathChooser TCF_Preview7::setPdfPathChooser(PdfPathChooser chooser) {
-    PdfPathChooser previous = std::move(pdfPathChooserSlot());
-    pdfPathChooserSlot() = std::move(chooser);
-    return previous;
+    return std::exchange(pdfPathChooserSlot(), std::move(chooser));
+}
+
+TCF_Preview7::PdfPathChooser TCF_Preview7::setSpreadsheetPathChooser(PdfPathChooser chooser) {
+    return std::exchange(spreadsheetPathChooserSlot(), std::move(chooser));
 }
 
 // ---- Showing ----
@@ -344,7 +359,7 @@ void TCF_Preview7::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TCF_Preview7::setCommandsEnabled(bool enabled) {
-    for (QToolButton* button : {B_Imprime, B_SalvaPdf}) button->setEnabled(enabled);
+    for (QToolButton* button : {B_Imprime, B_SalvaPdf, B_SalvaPlanilha}) button->setEnabled(enabled);
     for (QAction* action : {Imprime1, SalvaPdf1}) action->setEnabled(enabled);
 }
 
@@ -465,26 +480,58 @@ void TCF_Preview7::B_SalvaPdfClick() { runCommand([this] { savePdf(); }, this); 
 
 void TCF_Preview7::SalvaPdf1Click() { B_SalvaPdfClick(); }
 
-void TCF_Preview7::savePdf() {
+QString TCF_Preview7::suggestedPath(const QString& suffix) {
     const report::PageDocument* document = ppViewer1->document();
     if (!document || document->isEmpty() || ppViewer1->isGenerating()) {
         showMessage(MessageKind::Information, QStringLiteral("O relatório não tem páginas para salvar."), this);
-        return;
+        return {};
     }
-    QString folder = lastPdfFolder();
+    QString folder = lastSaveFolder();
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty()) folder = QDir::homePath();
-    const QString suggested = QDir(folder).filePath(fileNameFor(document->jobName()) + QStringLiteral(".pdf"));
+    return QDir(folder).filePath(fileNameFor(document->jobName()) + QLatin1Char('.') + suffix);
+}
 
-    const QString path = pdfPathChooserSlot() ? pdfPathChooserSlot()(this, suggested) : askPdfPath(this, suggested);
-    if (path.isEmpty()) return;  // cancelled
-
+namespace {
+// Runs a save that may take a moment under the wait cursor, and offers its folder next time.
+template <typename Save>
+void saveWithWaitCursor(const QString& path, Save save) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     struct RestoreCursor {
         ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
     } restore;
-    report::writePdf(*document, path);
-    lastPdfFolder() = QFileInfo(path).absolutePath();
+    save();
+    lastSaveFolder() = QFileInfo(path).absolutePath();
+}
+}  // namespace
+
+void TCF_Preview7::savePdf() {
+    const QString suggested = suggestedPath(QStringLiteral("pdf"));
+    if (suggested.isEmpty()) return;
+    const QString path = pdfPathChooserSlot() ? pdfPathChooserSlot()(this, suggested)
+                                              : askSavePath(this, QStringLiteral("Salvar o relatório em PDF"),
+                                                            QStringLiteral("Documentos PDF (*.pdf)"), QStringLiteral("SavePdfDialog"), suggested);
+    if (path.isEmpty()) return;  // cancelled
+    saveWithWaitCursor(path, [&] { report::writePdf(*ppViewer1->document(), path); });
+}
+
+void TCF_Preview7::setSpreadsheetSaver(SpreadsheetSaver saver) {
+    spreadsheetSaver_ = std::move(saver);
+    salvaPlanilhaAction_->setVisible(static_cast<bool>(spreadsheetSaver_));
+}
+
+void TCF_Preview7::B_SalvaPlanilhaClick() { runCommand([this] { saveSpreadsheet(); }, this); }
+
+void TCF_Preview7::saveSpreadsheet() {
+    if (!spreadsheetSaver_) return;
+    const QString suggested = suggestedPath(QStringLiteral("xlsx"));
+    if (suggested.isEmpty()) return;
+    const QString path = spreadsheetPathChooserSlot()
+                             ? spreadsheetPathChooserSlot()(this, suggested)
+                             : askSavePath(this, QStringLiteral("Salvar as linhas do relatório em uma planilha"),
+                                           QStringLiteral("Planilhas do Excel (*.xlsx)"), QStringLiteral("SaveSpreadsheetDialog"), suggested);
+    if (path.isEmpty()) return;  // cancelled
+    saveWithWaitCursor(path, [&] { spreadsheetSaver_(path); });
 }
 
 void TCF_Preview7::B_SairClick() { close(); }

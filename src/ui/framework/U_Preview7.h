@@ -62,6 +62,13 @@ public:
     // the default. Each returns the previous one.
     static PrintHandler setPrintHandler(PrintHandler handler);
     static PdfPathChooser setPdfPathChooser(PdfPathChooser chooser);
+    // The same for the spreadsheet's path.
+    static PdfPathChooser setSpreadsheetPathChooser(PdfPathChooser chooser);
+
+    // Writes the report's rows as a spreadsheet at the path given; a report that has one shows
+    // "Salvar Planilha" beside "Salvar PDF". Failures are thrown.
+    using SpreadsheetSaver = std::function<void(const QString& path)>;
+    void setSpreadsheetSaver(SpreadsheetSaver saver);
 
     // Zoom list items, in order.
     static QStringList zoomItems();
@@ -70,6 +77,7 @@ public:
     QToolButton* B_Sair = nullptr;
     QToolButton* B_Imprime = nullptr;
     QToolButton* B_SalvaPdf = nullptr;
+    QToolButton* B_SalvaPlanilha = nullptr;
     QFrame* ToolButton7 = nullptr;  // divider
     QFrame* Panel2 = nullptr;       // "Paginação"
     QToolButton* SpeedButton3 = nullptr;
@@ -105,6 +113,7 @@ public:
     void Imprime1Click();
     void B_SalvaPdfClick();
     void SalvaPdf1Click();
+    void B_SalvaPlanilhaClick();
     void B_SairClick();
     void Sair1Click();
     void Irparapgina1Click();
@@ -123,10 +132,16 @@ private:
     void buildPopupMenu();
     void goToTypedPage();
     void savePdf();
+    void saveSpreadsheet();
+    // The folder and name offered for a file saved from the preview; empty when there are no pages
+    // (the user has been told).
+    QString suggestedPath(const QString& suffix);
     void setCommandsEnabled(bool enabled);
 
     bool Executed = false;
     report::Report* report_ = nullptr;
+    SpreadsheetSaver spreadsheetSaver_;
+    QAction* salvaPlanilhaAction_ = nullptr;  // the toolbar's place of B_SalvaPlanilha
 };
 
 }  // namespace r14::ui

@@ -715,6 +715,38 @@ TEST_F(Preview, AFileThatCannotBeWrittenIsReported) {
     EXPECT_TRUE(preview.isVisible());
 }
 
+TEST_F(Preview, SalvarPlanilhaShowsOnlyForAReportWithASaverAndWritesThroughIt) {
+    open();
+    EXPECT_FALSE(preview.B_SalvaPlanilha->isVisible());
+
+    r14::test::TempDir dir;
+    QStringList saved, offered;
+    bool failing = false;
+    preview.setSpreadsheetSaver([&](const QString& path) {
+        if (failing) throw std::runtime_error("Não foi possível gravar o arquivo 'linhas.xlsx': disco cheio");
+        saved << path;
+    });
+    const auto previous = TCF_Preview7::setSpreadsheetPathChooser([&](QWidget*, const QString& suggested) {
+        offered << suggested;
+        return dir.path(QStringLiteral("linhas.xlsx"));
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.B_SalvaPlanilha->isVisible(); }));
+    click(preview.B_SalvaPlanilha);
+    ASSERT_EQ(saved, QStringList{dir.path(QStringLiteral("linhas.xlsx"))});
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_TRUE(offered[0].endsWith(QStringLiteral("/Relatório de teste.xlsx"))) << offered[0].toStdString();
+    EXPECT_TRUE(hooks.messages.empty());
+
+    // A failure is reported and the window stays.
+    failing = true;
+    click(preview.B_SalvaPlanilha);
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].first, MessageKind::Error);
+    EXPECT_TRUE(hooks.messages[0].second.contains("disco cheio")) << hooks.messages[0].second.toStdString();
+    EXPECT_TRUE(preview.isVisible());
+    TCF_Preview7::setSpreadsheetPathChooser(previous);
+}
+
 TEST_F(Preview, SairEscAndTheMenuCloseTheWindow) {
     const std::function<void()> ways[] = {
         [&] { click(preview.B_Sair); },
