@@ -89,10 +89,11 @@ std::optional<RunFilters> filtersOf(db::Connection& connection, const HeadlessRe
 }  // namespace
 
 
-HeadlessResult saveReportPdf(const HeadlessReportOptions& o, const QString& pdfPath) {
-    // The PDF replaces its file through a temporary file renamed over it: a device, a FIFO or a
-    // folder there is refused before the run starts.
-    files::requireRegularTarget(pdfPath);
+HeadlessResult saveReport(const HeadlessReportOptions& o, const QString& pdfPath, const QString& xlsxPath) {
+    // Each file replaces its target through a temporary file renamed over it: a device, a FIFO or
+    // a folder there is refused before the run starts.
+    for (const QString& path : {pdfPath, xlsxPath})
+        if (!path.isEmpty()) files::requireRegularTarget(path);
     db::Connection& connection = session::Global_Library->DBXConnection;
     const std::optional<RunFilters> filters = filtersOf(connection, o);
     if (!filters) return HeadlessResult::NothingWritten;
@@ -109,7 +110,8 @@ HeadlessResult saveReportPdf(const HeadlessReportOptions& o, const QString& pdfP
         return HeadlessResult::NothingWritten;
     }
     run.emissionDateWanted(filters->codigoEmpresa);
-    report::writePdf(run.generate(), pdfPath);
+    if (!pdfPath.isEmpty()) report::writePdf(run.generate(), pdfPath);
+    if (!xlsxPath.isEmpty()) run.writeSpreadsheet(xlsxPath);
     return HeadlessResult::Written;
 }
 

@@ -32,11 +32,15 @@ struct HeadlessReportOptions {
 
 enum class HeadlessResult { Written, NothingWritten };
 
-// Runs the report with `options` and writes it to `pdfPath`. NothingWritten when the run
+// Runs the report with `options` and writes it to `pdfPath` and, when `xlsxPath` is not empty, its
+// rows to `xlsxPath` as a spreadsheet (an empty `pdfPath` writes the spreadsheet only). NothingWritten when the run
 // stopped with a message (no data, an unknown code, a bad period). Database and file failures
 // are thrown, and so is a `pdfPath` that exists and is not a regular file once its symbolic links
 // are followed (a device, a FIFO, a folder: it is left as it is, before the run starts). Needs a
 // connected module.
-HeadlessResult saveReportPdf(const HeadlessReportOptions& options, const QString& pdfPath);
+HeadlessResult saveReport(const HeadlessReportOptions& options, const QString& pdfPath, const QString& xlsxPath = {});
+inline HeadlessResult saveReportPdf(const HeadlessReportOptions& options, const QString& pdfPath) {
+    return saveReport(options, pdfPath);
+}
 
 }  // namespace r14::host

@@ -137,6 +137,31 @@ TEST_F(HostProgram, HeadlessItWritesTheReportAsPdfOrSaysWhyNot) {
     }
 }
 
+TEST_F(HostProgram, HeadlessItWritesTheRowsAsASpreadsheetWithOrWithoutThePdf) {
+    const QString pdf = dir_->path("both.pdf"), xlsx = dir_->path("both.xlsx");
+    struct Case {
+        QStringList outputs;
+        bool pdfWritten;
+    };
+    for (const Case& c : {Case{{"--xlsx", xlsx}, false}, Case{{"--pdf", pdf, "--xlsx", xlsx}, true}}) {
+        SCOPED_TRACE(c.outputs.join(' ').toStdString());
+        QFile::remove(pdf);
+        QFile::remove(xlsx);
+        const HostRun r = run("senha-certa", c.outputs + QStringList{"--no-slaughter-filter"}, false);
+        EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+        QFile file(xlsx);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << r.output.toStdString();
+        EXPECT_EQ(file.read(2), QByteArray("PK"));  // a zip, as every .xlsx is
+        EXPECT_EQ(QFile::exists(pdf), c.pdfWritten);
+        EXPECT_TRUE(r.output.contains("both.xlsx")) << r.output.toStdString();
+    }
+    // Nothing to write: no file either.
+    QFile::remove(xlsx);
+    const HostRun none = run("senha-certa", {"--xlsx", xlsx, "--slaughter", "01/01/2020"}, false);
+    EXPECT_EQ(none.exitCode, 3) << none.output.toStdString();
+    EXPECT_FALSE(QFile::exists(xlsx));
+}
+
 TEST_F(HostProgram, ReadsEveryNumberWhollyAndRefusesOptionsThatContradictEachOther) {
     const QString pdf = dir_->path("strict.pdf");
     struct Case {

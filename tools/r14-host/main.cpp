@@ -32,8 +32,11 @@ const char* kUsage =
     "  --library PATH    the module (default: lib/libr14.so beside the program's folder, or $R14_LIBRARY)\n"
     "  --close-after MS  close the module's windows after MS milliseconds (unattended runs)\n"
     "\n"
-    "Headless: the report written as PDF without a window (exit 0 written, 3 nothing to write):\n"
+    "Headless: the report written as PDF, or its rows as a spreadsheet, without a window (exit 0\n"
+    "written, 3 nothing to write):\n"
     "  --pdf FILE                 write the report to FILE\n"
+    "  --xlsx FILE                write the report's rows to FILE as a spreadsheet (.xlsx), with or\n"
+    "                             without --pdf\n"
     "  --line ID                  production line (default: the first of the window's list)\n"
     "  --family CODE  --eligibility ID  --packing-list N  --order N  --sif TEXT\n"
     "  --slaughter D1[,D2]        slaughter period, dd/mm/yyyy (default: today)\n"
@@ -43,8 +46,8 @@ const char* kUsage =
     "  --hide LIST                columns and boxes not shown: camara,conforme,horario,peso,legenda\n"
     "  --no-order-break           one order group per date\n"
     "  --observation TEXT         the observation box\n"
-    "Codes are whole numbers from 0 to 999999999999999 (0: all). The report options need --pdf;\n"
-    "--pdf opens no window (no --modal, no --close-after). An existing FILE that is not a regular\n"
+    "Codes are whole numbers from 0 to 999999999999999 (0: all). The report options need --pdf or\n"
+    "--xlsx, which open no window (no --modal, no --close-after). An existing FILE that is not a regular\n"
     "file (a device, a FIFO, a folder) is refused; a symbolic link is followed to its target.\n";
 
 using DBSyncXEFn = void (*)(std::int32_t, std::int32_t, const char*);
@@ -58,6 +61,7 @@ struct Options {
     bool modal = false;
     int closeAfterMs = -1;
     std::string pdf;
+    std::string xlsx;
     r14::host::HeadlessReportOptions report;
 };
 
@@ -149,7 +153,9 @@ void refuseContradictions(const std::set<std::string>& given) {
                                {"--loading", "--no-loading-filter"},
                                {"--order", "--no-order-break"},
                                {"--pdf", "--modal"},
-                               {"--pdf", "--close-after"}})
+                               {"--pdf", "--close-after"},
+                               {"--xlsx", "--modal"},
+                               {"--xlsx", "--close-after"}})
         if (both(a, b)) throw UsageError(std::string(a) + " and " + b + " cannot go together");
 }
 
@@ -168,9 +174,10 @@ Options parse(int argc, char** argv) {
         else if (a == "--modal") o.modal = true;
         else if (a == "--library") o.library = next();
         else if (a == "--close-after") o.closeAfterMs = static_cast<int>(wholeNumber(a, next(), 0, INT_MAX));
-        else if (a == "--pdf") {
-            o.pdf = next();
-            if (o.pdf.empty()) throw UsageError("--pdf needs a file name");
+        else if (a == "--pdf" || a == "--xlsx") {
+            std::string& file = a == "--pdf" ? o.pdf : o.xlsx;
+            file = next();
+            if (file.empty()) throw UsageError(a + " needs a file name");
         } else if (parseReportOption(a, next, o.report)) {
             if (reportOption.empty()) reportOption = a;
         } else throw UsageError("unknown option " + a);
@@ -178,7 +185,7 @@ Options parse(int argc, char** argv) {
     }
     if (o.settings.empty()) throw UsageError("--settings is required");
     refuseContradictions(given);
-    if (!reportOption.empty() && o.pdf.empty())
+    if (!reportOption.empty() && o.pdf.empty() && o.xlsx.empty())
         throw UsageError(reportOption + " is a filter of the PDF run: it needs --pdf FILE");
     return o;
 }
@@ -222,11 +229,14 @@ int runHeadless(const Options& options, const std::string& libraryPath) {
     try {
         module.DBSyncXE(settings.constData());
         if (options.company) module.SetEmpresa(*options.company);
-        const QString path = QString::fromLocal8Bit(options.pdf.c_str());
-        if (r14::host::saveReportPdf(options.report, path) == r14::host::HeadlessResult::Written)
-            std::cout << "r14-host: " << options.pdf << "\n";
-        else
+        const QString pdf = QString::fromLocal8Bit(options.pdf.c_str());
+        const QString xlsx = QString::fromLocal8Bit(options.xlsx.c_str());
+        if (r14::host::saveReport(options.report, pdf, xlsx) == r14::host::HeadlessResult::Written) {
+            for (const std::string& file : {options.pdf, options.xlsx})
+                if (!file.empty()) std::cout << "r14-host: " << file << "\n";
+        } else {
             status = 3;
+        }
     } catch (const std::exception& e) {
         std::cerr << "r14-host: " << e.what() << "\n";
         status = 1;
@@ -238,7 +248,7 @@ int runHeadless(const Options& options, const std::string& libraryPath) {
 int run(int argc, char** argv) {
     const Options options = parse(argc, argv);
     const std::string libraryPath = options.library.empty() ? defaultLibrary(argv[0]) : options.library;
-    if (!options.pdf.empty()) return runHeadless(options, libraryPath);
+    if (!options.pdf.empty() || !options.xlsx.empty()) return runHeadless(options, libraryPath);
     const QByteArray settings = readSettings(options);
 
     void* library = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -6,6 +6,7 @@
 #include "platform/report/ReportModel.h"
 #include "reports/quarter_shipment/QuarterShipmentReport.h"
 #include "reports/quarter_shipment/Statements.h"
+#include "reports/quarter_shipment/spreadsheet/ShipmentSpreadsheet.h"
 #include "session/U_Rotinas7.h"
 
 namespace r14::reports {
@@ -204,15 +205,61 @@ void QuarterShipmentRun::ppSummaryBand1BeforePrint(report::PrintContext&) {
     // Once per production of the report, even when the summary moves to another page.
     if (!legendOpened_) {
         legendOpened_ = true;
-        legendReport().pipeline().setDataset(nullptr);
-        cdsLegenda.reset();
-        Q_Legenda.close();
-        Q_Legenda.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(filters.idLinhaProducao);
-        Q_Legenda.open();
-        cdsLegenda = Q_Legenda.takeDataset();
-        legendReport().pipeline().setDataset(cdsLegenda.get());
+        openLegend(filters.idLinhaProducao);
     }
     legenda.setVisible(!cdsLegenda->isEmpty());
+}
+
+void QuarterShipmentRun::openLegend(double idLinhaProducao) {
+    legendReport().pipeline().setDataset(nullptr);
+    cdsLegenda.reset();
+    Q_Legenda.close();
+    Q_Legenda.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(idLinhaProducao);
+    Q_Legenda.open();
+    cdsLegenda = Q_Legenda.takeDataset();
+    legendReport().pipeline().setDataset(cdsLegenda.get());
+}
+
+std::vector<std::pair<QString, QString>> QuarterShipmentRun::filterTexts() const {
+    const RunFilters f = printTimeFilters();
+    const db::Dataset* rows = cds_Relatorio.get();
+    auto first = [rows](QStringView field) {
+        return rows && !rows->isEmpty() ? rows->asString(0, rows->requireField(field)) : QString();
+    };
+    const QString dateFormat = formatSettings().shortDateFormat;
+    std::vector<std::pair<QString, QString>> texts{
+        {QStringLiteral("Linha Produção:"), first(u"LINHA_PRODUCAO")},
+        {QStringLiteral("Família:"), f.cabecalho.familia},
+        {QStringLiteral("Habilitação:"), f.cabecalho.habilitacao},
+        {QStringLiteral("Romaneio:"), f.cabecalho.romaneio},
+        {QStringLiteral("Pedido:"), f.cabecalho.pedido},
+    };
+    if (filters_.abate)
+        texts.emplace_back(QStringLiteral("Data do Abate:"), filters_.abate->first.toString(dateFormat) + QStringLiteral(" a ") +
+                                                                 filters_.abate->last.toString(dateFormat));
+    if (filters_.carregamento)
+        texts.emplace_back(QStringLiteral("Carregamento:"), filters_.carregamento->first.toString(kFormatoCarregamento) +
+                                                                QStringLiteral(" a ") +
+                                                                filters_.carregamento->last.toString(kFormatoCarregamento));
+    texts.emplace_back(QStringLiteral("SIF:"), first(u"SIF"));
+    if (!isBlank(f.observacao)) texts.emplace_back(QStringLiteral("Observação"), f.observacao);
+    texts.emplace_back(QStringLiteral("Emissão:"), QDateTime::currentDateTime().toString(dateFormat + QStringLiteral(" HH:mm:ss")));
+    texts.emplace_back(QStringLiteral("Usuário:"), first(u"USUARIO"));
+    return texts;
+}
+
+bool QuarterShipmentRun::writeSpreadsheet(const QString& path, const std::function<bool(int done, int total)>& progress) {
+    const RunFilters f = printTimeFilters();
+    if (f.legenda && !cdsLegenda) openLegend(f.idLinhaProducao);
+    ShipmentSpreadsheetInput input;
+    input.pieces = cds_Relatorio.get();
+    input.switches = f.colunas;
+    input.quebrarPorPedido = f.quebrarPorPedido;
+    input.legend = f.legenda ? cdsLegenda.get() : nullptr;
+    input.filters = filterTexts();
+    spreadsheet::WriteOptions options;
+    options.progress = progress;
+    return spreadsheet::writeSpreadsheet(shipmentSpreadsheet(input), path, options);
 }
 
 }  // namespace r14::reports

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -95,6 +97,12 @@ public:
     bool emissionDateWanted(double codigoEmpresa);
     // The pages of the report of the fetched rows.
     report::PageDocument generate(const report::GenerateOptions& options = {});
+    // The fetched rows as a spreadsheet: the pieces with the columns the switches show, the legend
+    // when it is asked for, and the filters as the header prints them with the moment and the
+    // user. Complete or not written at all; false when stopped through the progress.
+    bool writeSpreadsheet(const QString& path, const std::function<bool(int done, int total)>& progress = {});
+    // The filters as the header prints them, then the print moment and the user.
+    std::vector<std::pair<QString, QString>> filterTexts() const;
     // Closes the report's and the legend's rows, detaching them from the report first.
     void releaseRows();
 
@@ -116,6 +124,8 @@ public:
 
 private:
     void setDateTexts();
+    // Fetches the legend's rows once per production of the report (or for the spreadsheet).
+    void openLegend(double idLinhaProducao);
     RunFilters printTimeFilters() const { return printTimeFilters_ ? printTimeFilters_() : filters_; }
     report::Report& legendReport() const;
     void ppRelatorioBeforePrint(report::PrintContext& context);

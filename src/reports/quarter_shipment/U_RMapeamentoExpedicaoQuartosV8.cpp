@@ -595,7 +595,7 @@ void TF_RMapeamentoExpedicaoQuartosV8::output(Output output, const QString& pdfP
     ppRelatorio->pipeline().setDataset(cds_Relatorio.get());
     if (output == Output::Screen) {
         progress.close();  // the preview shows its own progress while it makes the pages
-        Preview(B_Visualiza, *ppRelatorio);
+        Preview(B_Visualiza, *ppRelatorio, [this](const QString& path) { run_->writeSpreadsheet(path); });
         return;
     }
     report::GenerateOptions options;
