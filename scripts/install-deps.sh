@@ -8,7 +8,8 @@ PKGS=(
   libsqliteodbc odbc-postgresql postgresql
   libxlsxwriter-dev unzip
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 poppler-utils xvfb xauth
+  libharfbuzz-dev libdeflate-dev
+  fonts-liberation2 poppler-utils qpdf xvfb xauth
 )
 missing=()
 for p in "${PKGS[@]}"; do
