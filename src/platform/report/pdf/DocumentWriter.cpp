@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <array>
 #include <map>
-#include <optional>
 
 #include "platform/report/pdf/Deflate.h"
 #include "platform/report/pdf/EmbeddedFonts.h"
