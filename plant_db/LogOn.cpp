@@ -121,7 +121,8 @@ void companyPermission(Session& session, sqlite3_context* context, sqlite3_value
 
 void orderInvoices(Session& session, sqlite3_context* context, sqlite3_value** arguments) {
     const auto order = integerArgument(arguments[0]);
-    resultText(context, order ? session.orderInvoices().invoiceNumber(*order) : std::nullopt);
+    if (!order) sqlite3_result_null(context);
+    else resultText(context, session.orderInvoices().invoiceNumber(*order));
 }
 
 void conformingDestinations(Session& session, sqlite3_context* context, sqlite3_value** arguments) {

@@ -11,7 +11,28 @@ void prepareOnce(sql::Statement& statement, sql::sqlite3* db, std::string_view t
     if (!statement) statement = sql::Statement(db, text, true);
 }
 
+// Answers kept at most, beyond which they are dropped (a plant's whole history asked at once).
+constexpr std::size_t kKeptAnswers = std::size_t{1} << 18;
+// Disqualifications kept in memory at most; a plant with more reads each stock entry's.
+constexpr std::int64_t kKeptDisqualifications = std::int64_t{1} << 16;
+
 }  // namespace
+
+bool DataStamp::moved() {
+    // Answers are kept only inside a read transaction. Outside one (a statement that reads no
+    // table) another connection's commit is not seen yet; inside a write transaction a rollback
+    // takes back changes without a trace in either count.
+    if (sqlite_api::sqlite3_txn_state(db_, "main") != SQLITE_TXN_READ) {
+        last_.reset();
+        return true;
+    }
+    unsigned version = 0;
+    sqlite_api::sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    const std::pair<unsigned, std::int64_t> now{version, sqlite_api::sqlite3_total_changes64(db_)};
+    if (last_ == now) return false;
+    last_ = now;
+    return true;
+}
 
 bool CompanyRights::allows(std::int64_t company) {
     prepareOnce(statement_, db_,
@@ -22,7 +43,9 @@ bool CompanyRights::allows(std::int64_t company) {
     return statement_.step();
 }
 
-std::optional<std::string> OrderInvoices::invoiceNumber(std::int64_t order) {
+const std::optional<std::string>& OrderInvoices::invoiceNumber(std::int64_t order) {
+    if (stamp_.moved() || answers_.size() >= kKeptAnswers) answers_.clear();
+    if (const auto kept = answers_.find(order); kept != answers_.end()) return kept->second;
     prepareOnce(statement_, db_, R"(
         SELECT NUMERO_NOTA
           FROM "TORVA_FIS.NOTA_FISCAL"
@@ -31,8 +54,9 @@ std::optional<std::string> OrderInvoices::invoiceNumber(std::int64_t order) {
          LIMIT 1)");
     sql::ResetOnExit reset(statement_);
     statement_.bind(1, order);
-    if (!statement_.step() || statement_.isNull(0)) return std::nullopt;
-    return statement_.text(0);
+    std::optional<std::string> number;
+    if (statement_.step() && !statement_.isNull(0)) number = statement_.text(0);
+    return answers_.emplace(order, std::move(number)).first->second;
 }
 
 std::optional<CarcassSides> parseCarcassSides(std::string_view text) {
@@ -54,9 +78,7 @@ const std::string* DestinationNames::activeName(std::int64_t destination) {
 }
 
 void DestinationNames::refresh() {
-    unsigned version = 0;
-    sqlite_api::sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
-    if (loadedVersion_ == version) return;
+    if (!stamp_.moved()) return;
     prepareOnce(statement_, db_, R"(
         SELECT ID_DESTINO_ABATE, COALESCE(CLASSIFICACAO_RASTREABILIDADE, SIGLA, DESCRICAO)
           FROM "TORVA_PEC.DESTINO_ABATE"
@@ -65,11 +87,69 @@ void DestinationNames::refresh() {
     sql::ResetOnExit reset(statement_);
     names_.clear();
     while (statement_.step()) names_.emplace_back(statement_.integer(0), statement_.text(1));
-    loadedVersion_ = version;
 }
 
-std::optional<std::string> DestinationConformity::destinations(std::int64_t carcass, CarcassSides sides,
-                                                                std::optional<std::int64_t> stockEntry) {
+const std::optional<std::string>& DestinationConformity::destinations(std::int64_t carcass, CarcassSides sides,
+                                                                       std::optional<std::int64_t> stockEntry) {
+    if (stamp_.moved() || answers_.size() >= kKeptAnswers || texts_.size() >= kKeptAnswers) forget();
+    const std::vector<std::int64_t>* lost = nullptr;
+    if (stockEntry) {
+        if (keepsDisqualifications()) {
+            const auto found = lost_->find(*stockEntry);
+            if (found != lost_->end()) lost = &found->second;
+        } else {
+            prepareOnce(disqualifications_, db_, R"(
+                SELECT ID_DESTINO_ABATE FROM "TORVA_PCP.DESCLASSIFICACAO_LOTE_ENTRADA" WHERE ID_LOTE_ENTRADA = ?1)");
+            sql::ResetOnExit reset(disqualifications_);
+            disqualifications_.bind(1, *stockEntry);
+            entryLost_.clear();
+            while (disqualifications_.step()) entryLost_.push_back(disqualifications_.integer(0));
+            if (!entryLost_.empty()) lost = &entryLost_;
+        }
+    }
+    if (lost) {
+        uncached_ = compute(carcass, sides, *lost);
+        return uncached_;
+    }
+    std::int32_t& index = answers_.try_emplace(carcass, std::array<std::int32_t, 3>{-1, -1, -1})
+                              .first->second[static_cast<std::size_t>(sides)];
+    if (index < 0) {
+        std::optional<std::string> text = compute(carcass, sides, {});
+        const auto [kept, added] =
+            textIndexes_.try_emplace(text.value_or(std::string()), static_cast<std::int32_t>(texts_.size()));
+        if (added) texts_.push_back(std::move(text));
+        index = kept->second;
+    }
+    return texts_[static_cast<std::size_t>(index)];
+}
+
+void DestinationConformity::forget() {
+    answers_.clear();
+    texts_.clear();
+    textIndexes_.clear();
+    lost_.reset();
+    lostRead_ = false;
+}
+
+bool DestinationConformity::keepsDisqualifications() {
+    if (!lostRead_) {
+        lostRead_ = true;
+        sql::Statement all(db_, R"(
+            SELECT ID_LOTE_ENTRADA, ID_DESTINO_ABATE FROM "TORVA_PCP.DESCLASSIFICACAO_LOTE_ENTRADA" LIMIT ?1)");
+        all.bind(1, kKeptDisqualifications + 1);
+        std::unordered_map<std::int64_t, std::vector<std::int64_t>> read;
+        std::int64_t rows = 0;
+        while (all.step()) {
+            if (++rows > kKeptDisqualifications) return false;
+            read[all.integer(0)].push_back(all.integer(1));
+        }
+        lost_ = std::move(read);
+    }
+    return lost_.has_value();
+}
+
+std::optional<std::string> DestinationConformity::compute(std::int64_t carcass, CarcassSides sides,
+                                                          const std::vector<std::int64_t>& lost) {
     // The sides conforming to each destination (bit 1: A, bit 2: B).
     std::vector<std::pair<std::int64_t, unsigned>> conforming;
     {
@@ -90,15 +170,6 @@ std::optional<std::string> DestinationConformity::destinations(std::int64_t carc
         }
     }
     if (conforming.empty()) return std::nullopt;
-
-    std::vector<std::int64_t> lost;
-    if (stockEntry) {
-        prepareOnce(disqualifications_, db_, R"(
-            SELECT ID_DESTINO_ABATE FROM "TORVA_PCP.DESCLASSIFICACAO_LOTE_ENTRADA" WHERE ID_LOTE_ENTRADA = ?1)");
-        sql::ResetOnExit reset(disqualifications_);
-        disqualifications_.bind(1, *stockEntry);
-        while (disqualifications_.step()) lost.push_back(disqualifications_.integer(0));
-    }
 
     std::sort(conforming.begin(), conforming.end());
     const unsigned wanted = sides == CarcassSides::A ? 1u : sides == CarcassSides::B ? 2u : 3u;

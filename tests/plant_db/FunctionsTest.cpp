@@ -191,6 +191,60 @@ TEST(ConcatenaDestinoNames, FollowChangesToTheDestinations) {
     EXPECT_EQ(text(db.get(), call), "UNIÃO EUROPEIA");
 }
 
+TEST(KeptAnswers, FollowEveryChangeToWhatTheyRead) {
+    const std::string path = scratchPath("kept-answers.db");
+    generatePlant(path, smallPlantOptions());
+    sql::Connection writer = openPlant(path);
+    sql::execScript(writer.get(), R"(
+        INSERT INTO "TORVA_VEN.PEDIDO" VALUES (990001, 1, 1, 10011, '2026-11-01 00:00:00', NULL, NULL, 'L');
+        INSERT INTO "TORVA_PEC.REGISTRO_ABATE_DESTINO" VALUES (990001, 1, 1), (990001, 1, 4);)");
+    sql::Connection db = logOnPlant(path);
+    // Asked twice in each of two statements that read a table, as the report asks them.
+    const auto ask = [&](const std::string& call) {
+        const std::string query = "SELECT " + call + ", " + call + R"( FROM "TORVA_FIS.EMPRESA")";
+        std::optional<std::string> answer;
+        for (int statement = 0; statement < 2; ++statement) {
+            sql::Statement rows(db.get(), query);
+            bool first = true;
+            while (rows.step()) {
+                for (int column = 0; column < 2; ++column) {
+                    std::optional<std::string> value;
+                    if (!rows.isNull(column)) value = rows.text(column);
+                    if (!first) EXPECT_EQ(value, answer) << query;
+                    answer = value;
+                    first = false;
+                }
+            }
+        }
+        return answer;
+    };
+    struct Step {
+        sql::sqlite3* by;
+        const char* change;
+        std::optional<std::string> invoice, destinations;
+    };
+    const Step steps[] = {
+        {nullptr, "", std::nullopt, "UE / CHINA"},
+        {writer.get(), R"(INSERT INTO "TORVA_FIS.NOTA_FISCAL" VALUES (990001, 1, 777001, '1', 'S', 'A',
+                          '2026-11-03 10:00:00', 990001, NULL, 10011, 10.0))", "777001", "UE / CHINA"},
+        {writer.get(), R"(INSERT INTO "TORVA_PCP.DESCLASSIFICACAO_LOTE_ENTRADA"
+                          VALUES (880001, 4, 'TESTE', '2026-11-03 00:00:00'))", "777001", "UE"},
+        {db.get(), R"(BEGIN; UPDATE "TORVA_FIS.NOTA_FISCAL" SET SITUACAO = 'C' WHERE ID_NOTA_FISCAL = 990001)",
+         std::nullopt, "UE"},
+        {db.get(), R"(INSERT INTO "TORVA_PEC.REGISTRO_ABATE_DESTINO" VALUES (990001, 1, 9))", std::nullopt,
+         "UE / MERCADO INTERNO"},
+        {db.get(), "ROLLBACK", "777001", "UE"},
+        {writer.get(), R"(DELETE FROM "TORVA_PCP.DESCLASSIFICACAO_LOTE_ENTRADA" WHERE ID_LOTE_ENTRADA = 880001)",
+         "777001", "UE / CHINA"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        if (step.by) sql::execScript(step.by, step.change);
+        EXPECT_EQ(ask("TORVA_VEN__NOTAS_PEDIDO(990001)"), step.invoice);
+        EXPECT_EQ(ask("TORVA_PEC__PKG_DESTINO_ABATE__CONCATENA_DESTINO(990001, 'A', 880001)"), step.destinations);
+    }
+}
+
 TEST(Functions, DoNotKeepTheConnectionFromClosing) {
     sql::Connection db = logOnPlant(smallPlantPath());
     sql::execScript(db.get(), R"(
