@@ -45,8 +45,9 @@ std::string statementFile(const std::string& name) {
     return file.readAll().toStdString();
 }
 
-sql::Connection adapterConnection(const std::string& user = kUser, const std::string& password = kPassword) {
-    sql::Connection connection = openPlant(smallPlantPath());
+sql::Connection adapterConnection(const std::string& user = kUser, const std::string& password = kPassword,
+                                  const std::string& path = smallPlantPath()) {
+    sql::Connection connection = openPlant(path);
     db::oracle::installOracleRuntime(connection.get(), user);
     logOn(connection.get(), user, password);
     return connection;
@@ -99,6 +100,48 @@ TEST(Adapter, ReportQueriesUseThePlantsIndexes) {
             EXPECT_EQ(plan.text(3).find("AUTOMATIC"), std::string::npos) << plan.text(3);
         }
         EXPECT_GT(steps, 0);
+    }
+}
+
+TEST(Adapter, ReportQueriesStartWhereTheirFiltersNarrowTheRows) {
+    // Each branch of the report starts from the loading-date or slaughter-date index when that filter
+    // is on, and from the company's slaughter otherwise; the large tables are only ever reached by key.
+    // A plant of a thousand head a day, whose statistics are those of a real one.
+    struct Case {
+        const char* file;
+        const char* marker;
+        const char* filter;
+        const char* start;
+    };
+    const Case cases[] = {
+        {"report.sql", "", "", "SEARCH R USING INDEX TORVA_PEC.REGISTRO_ABATE_EMPRESA (CODIGO_EMPRESA=?)"},
+        {"legend.sql", "", "", "SEARCH R USING INDEX TORVA_PEC.REGISTRO_ABATE_EMPRESA (CODIGO_EMPRESA=?)"},
+        {"report.sql", "/*FILTRODATACARREGAMENTO*/",
+         "AND IPL.DATA_MOVIMENTACAO BETWEEN :DATA_CARREGA_INI AND :DATA_CARREGA_FIM",
+         "SEARCH IPL USING INDEX TORVA_VEN.ITEM_PEDIDO_LOTE_DATA"},
+        {"report.sql", "/*FILTRODATAABATE*/", "AND R.DATA_ABATE BETWEEN :DATA_ABATE_INICIAL AND :DATA_ABATE_FINAL",
+         "SEARCH R USING INDEX TORVA_PEC.REGISTRO_ABATE_EMPRESA (CODIGO_EMPRESA=? AND DATA_ABATE>? AND DATA_ABATE<?)"},
+    };
+    const std::string path = scratchPath("busy-plant.db");
+    GeneratorOptions options = smallPlantOptions();
+    options.headsPerDay = 1000;
+    generatePlant(path, options);
+    sql::Connection db = adapterConnection(kUser, kPassword, path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.filter);
+        std::string oracle = statementFile(c.file);
+        const std::string marker = c.marker;
+        for (auto at = oracle.find(marker); !marker.empty() && at != std::string::npos; at = oracle.find(marker, at))
+            oracle.replace(at, marker.size(), c.filter);
+        sql::Statement plan(db.get(), "EXPLAIN QUERY PLAN " + db::oracle::translateToSqlite(oracle).sql);
+        int starts = 0;
+        while (plan.step()) {
+            const std::string step = plan.text(3);
+            starts += step.find(c.start) != std::string::npos;
+            for (const char* table : {"IPL", "IP", "P", "LO", "LOQ", "Q", "R"})
+                EXPECT_NE(step, std::string("SCAN ") + table);
+        }
+        EXPECT_GE(starts, 2);
     }
 }
 

@@ -179,7 +179,7 @@ private:
         write(" FROM ");
         if (core.where && containsOuterJoinMarker(*core.where)) {
             const OuterJoinPlan plan = planOuterJoins(core);
-            joined(plan.innerSources, ", ", [&](std::size_t i) { source(core.from[i].source); });
+            innerSources(core, orderLookups(core, plan.innerSources, plan.whereConditions));
             for (const auto& outer : plan.outerSources) {
                 write(" LEFT JOIN ");
                 source(core.from[outer.source].source);
@@ -191,7 +191,17 @@ private:
                 logicalTerms(plan.whereConditions, "AND");
             }
         } else {
-            joined(core.from, ", ", [this](const FromEntry& entry) { fromEntry(entry); });
+            std::vector<const Expr*> conditions;
+            if (core.where)
+                flattenAnd(*core.where, conditions);
+            std::vector<std::size_t> all(core.from.size());
+            for (std::size_t i = 0; i < all.size(); ++i)
+                all[i] = i;
+            const LookupOrder order = orderLookups(core, all, conditions);
+            if (order.lookups.empty())
+                joined(core.from, ", ", [this](const FromEntry& entry) { fromEntry(entry); });
+            else
+                innerSources(core, order);
             if (core.where) {
                 write(" WHERE ");
                 expr(*core.where);
@@ -209,6 +219,15 @@ private:
         if (core.having) {
             write(" HAVING ");
             expr(*core.having);
+        }
+    }
+
+    void innerSources(const SelectCore& core, const LookupOrder& order)
+    {
+        joined(order.leading, ", ", [&](std::size_t i) { source(core.from[i].source); });
+        for (const std::size_t i : order.lookups) {
+            write(" CROSS JOIN ");
+            source(core.from[i].source);
         }
     }
 

@@ -93,6 +93,44 @@ TEST(Translation, EveryConditionMarkingATableGoesToItsOnClauseAndEqualitiesStayP
     EXPECT_THAT(sql, HasSubstr(R"(FROM "A", "C" LEFT JOIN "B" ON B.K = A.K AND B.Z = 'z' AND B.W = COALESCE(A.P, A.Q) WHERE C.K = A.K)"));
 }
 
+TEST(Translation, LookupTablesOfLongJoinsFollowTheTablesTheirKeysComeFrom)
+{
+    // Orders, their items and lots, the line that narrows them; customers, products and
+    // destinations are only looked up from those rows.
+    const auto join = [](const std::string& tables, const std::string& conditions) {
+        return "select o.id from orders o, items i, lots l, customers c, products p, lines ln, dest d" + tables +
+               " where c.id = o.customer and i.order_id = o.id and l.item = i.id and p.id = l.product"
+               " and ln.id = :line and o.line = ln.id and d.id = nvl(o.dest, l.dest)" + conditions;
+    };
+    struct Case {
+        std::string oracle;
+        std::string from;
+    };
+    const Case cases[] = {
+        {join("", ""), R"(FROM "ORDERS" O, "ITEMS" I, "LOTS" L, "LINES" LN CROSS JOIN "CUSTOMERS" C)"
+                       R"( CROSS JOIN "PRODUCTS" P CROSS JOIN "DEST" D WHERE)"},
+        // Compared with itself a table is still looked up; filtered, it may lead.
+        {join("", " and c.id = decode(:c, 0, c.id, :c)"), R"("LINES" LN CROSS JOIN "CUSTOMERS" C CROSS JOIN)"},
+        {join("", " and c.active = 1"), R"(FROM "ORDERS" O, "ITEMS" I, "LOTS" L, "CUSTOMERS" C, "LINES" LN CROSS JOIN "PRODUCTS" P)"},
+        // Joined to another table as well, or by more than an equality, it is no lookup.
+        {join("", " and c.region = ln.region"), R"("LOTS" L, "CUSTOMERS" C, "LINES" LN CROSS JOIN "PRODUCTS" P)"},
+        {join("", " and p.id <> 0"), R"("LOTS" L, "PRODUCTS" P, "LINES" LN CROSS JOIN "CUSTOMERS" C CROSS JOIN "DEST" D WHERE)"},
+        // Two tables looking each other up: the first leads.
+        {join(", x, y", " and x.k = y.k"), R"("LINES" LN, "X" CROSS JOIN "CUSTOMERS" C CROSS JOIN "PRODUCTS" P)"
+                                           R"( CROSS JOIN "DEST" D CROSS JOIN "Y" WHERE)"},
+        // The (+) form puts the lookups before the outer-joined tables.
+        {join(", plants pl", " and ln.plant = pl.id(+)"),
+         R"(CROSS JOIN "DEST" D LEFT JOIN "PLANTS" PL ON LN.PLANT = PL.ID WHERE)"},
+        // Few tables: SQLite weighs every order.
+        {"select o.id from orders o, customers c, items i where c.id = o.customer and i.order_id = o.id",
+         R"(FROM "ORDERS" O, "CUSTOMERS" C, "ITEMS" I WHERE)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oracle);
+        EXPECT_THAT(sqlOf(c.oracle), HasSubstr(c.from));
+    }
+}
+
 TEST(Translation, PlsqlBlocksOfProcedureCallsBecomeOneSelect)
 {
     EXPECT_EQ(sqlOf("BEGIN TORVA.SET_NLS_PARAMETERS; END;"), "SELECT TORVA__SET_NLS_PARAMETERS()");
