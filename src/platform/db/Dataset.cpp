@@ -1,6 +1,8 @@
 #include "platform/db/Dataset.h"
 
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace r14::db {
@@ -95,101 +97,143 @@ void Dataset::moveTo(int row) {
     eof_ = false;
 }
 
-const Dataset::Cell& Dataset::cell(int row, int column) const {
-    if (row < 0 || row >= rowCount_ || column < 0 || column >= fieldCount())
-        throw std::out_of_range("Registro ou campo fora do intervalo");
-    return cells_[static_cast<std::size_t>(row) * fields_.size() + column];
+QString Dataset::Column::textOf(Kind k, Value v) const {
+    if (k == Text) return texts[v.index];
+    const std::string_view text = utf8Of(v);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-Dataset::Cell& Dataset::cell(int row, int column) {
-    return const_cast<Cell&>(static_cast<const Dataset*>(this)->cell(row, column));
+Dataset::Value Dataset::Column::valueAt(std::size_t row) const {
+    if (!isNarrow) return values[row];
+    Value v{0};
+    if (kinds[row] == Int) v.i = narrow[row];
+    else v.index = static_cast<std::uint32_t>(narrow[row]);
+    return v;
+}
+
+void Dataset::Column::narrowValues() {
+    for (std::size_t r = 0; r < kinds.size(); ++r) {
+        const Kind k = kinds[r];
+        const bool fits = k == Null || k == Text || (k == Int && values[r].i >= std::numeric_limits<std::int32_t>::min() &&
+                                                      values[r].i <= std::numeric_limits<std::int32_t>::max());
+        if (!fits) return;
+    }
+    narrow.resize(kinds.size());
+    for (std::size_t r = 0; r < kinds.size(); ++r)
+        narrow[r] = kinds[r] == Int ? static_cast<std::int32_t>(values[r].i) : static_cast<std::int32_t>(values[r].index);
+    values = {};
+    isNarrow = true;
+}
+
+void Dataset::Column::widenValues() {
+    if (!isNarrow) return;
+    values.resize(kinds.size());
+    for (std::size_t r = 0; r < kinds.size(); ++r) values[r] = valueAt(r);
+    narrow = {};
+    isNarrow = false;
+}
+
+std::size_t Dataset::at(int row, int column) const {
+    if (row < 0 || row >= rowCount_ || column < 0 || column >= fieldCount())
+        throw std::out_of_range("Registro ou campo fora do intervalo");
+    return static_cast<std::size_t>(row);
+}
+
+Dataset::Cell Dataset::cell(int row, int column) {
+    const std::size_t r = at(row, column);
+    Column& c = columns_[column];
+    c.widenValues();  // an edit may not fit
+    return {c.kinds[r], c.values[r]};
 }
 
 QVariant Dataset::value(int row, int column) const {
-    const Cell& c = cell(row, column);
-    switch (c.kind) {
-        case Cell::Null: return {};
-        case Cell::Int: return QVariant::fromValue<qint64>(c.i);
-        case Cell::Real:
-            if (fields_[column].type == FieldType::DateTimeStamp) return fromDays(c.d);
-            return c.d;
-        case Cell::Text: return columns_[column].texts[c.index];
-        case Cell::Bytes: return columns_[column].blobs[c.index];
+    const Value v = payload(row, column);
+    switch (kind(row, column)) {
+        case Null: return {};
+        case Int: return QVariant::fromValue<qint64>(v.i);
+        case Real:
+            if (fields_[column].type == FieldType::DateTimeStamp) return fromDays(v.d);
+            return v.d;
+        case Text:
+        case Utf8: return columns_[column].textOf(kind(row, column), v);
+        case Bytes: return columns_[column].blobs[v.index];
     }
     return {};
 }
 
 QString Dataset::asString(int row, int column) const {
-    const Cell& c = cell(row, column);
-    switch (c.kind) {
-        case Cell::Null: return {};
-        case Cell::Int: return QString::number(c.i);
-        case Cell::Real:
+    const Value v = payload(row, column);
+    switch (kind(row, column)) {
+        case Null: return {};
+        case Int: return QString::number(v.i);
+        case Real:
             if (fields_[column].type == FieldType::DateTimeStamp) {
-                const QDateTime moment = fromDays(c.d);
+                const QDateTime moment = fromDays(v.d);
                 return moment.time() == QTime(0, 0) ? moment.toString(QStringLiteral("dd/MM/yyyy"))
                                                     : moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
             }
-            return numberText(c.d);
-        case Cell::Text: return columns_[column].texts[c.index];
-        case Cell::Bytes: return QString::fromLatin1(columns_[column].blobs[c.index]);
+            return numberText(v.d);
+        case Text:
+        case Utf8: return columns_[column].textOf(kind(row, column), v);
+        case Bytes: return QString::fromLatin1(columns_[column].blobs[v.index]);
     }
     return {};
 }
 
 double Dataset::asDouble(int row, int column) const {
-    const Cell& c = cell(row, column);
-    switch (c.kind) {
-        case Cell::Int: return static_cast<double>(c.i);
-        case Cell::Real: return c.d;
-        case Cell::Text: {
+    const Value v = payload(row, column);
+    switch (kind(row, column)) {
+        case Int: return static_cast<double>(v.i);
+        case Real: return v.d;
+        case Text:
+        case Utf8: {
+            const QString text = columns_[column].textOf(kind(row, column), v);
             bool ok = false;
-            const double v = columns_[column].texts[c.index].toDouble(&ok);
-            if (!ok) throw std::invalid_argument("'" + columns_[column].texts[c.index].toStdString() + "' não é um número válido");
-            return v;
+            const double number = text.toDouble(&ok);
+            if (!ok) throw std::invalid_argument("'" + text.toStdString() + "' não é um número válido");
+            return number;
         }
         default: return 0.0;
     }
 }
 
 qint64 Dataset::asInteger(int row, int column) const {
-    const Cell& c = cell(row, column);
-    if (c.kind == Cell::Int) return c.i;
+    if (kind(row, column) == Int) return payload(row, column).i;
     return static_cast<qint64>(std::llround(asDouble(row, column)));
 }
 
 void Dataset::setValue(int row, int column, const QVariant& value) {
-    Cell& c = cell(row, column);
+    Cell c = cell(row, column);
     const FieldType type = fields_[column].type;
     if (value.isNull() || !value.isValid()) {
-        c.kind = Cell::Null;
+        c.kind = Null;
         return;
     }
     if (type == FieldType::DateTimeStamp) {
-        c.kind = Cell::Real;
-        c.d = toDays(value.toDateTime());
+        c.kind = Real;
+        c.value.d = toDays(value.toDateTime());
     } else if (isInteger(type)) {
         bool ok = false;
         const qint64 v = value.toLongLong(&ok);
         if (!ok) throw std::invalid_argument("Valor inválido para o campo " + fields_[column].name.toStdString());
-        c.kind = Cell::Int;
-        c.i = v;
+        c.kind = Int;
+        c.value.i = v;
     } else if (isNumeric(type)) {
         bool ok = false;
         const double v = value.toDouble(&ok);
         if (!ok) throw std::invalid_argument("Valor inválido para o campo " + fields_[column].name.toStdString());
-        c.kind = Cell::Real;
-        c.d = v;
+        c.kind = Real;
+        c.value.d = v;
     } else if (type == FieldType::Blob) {
         auto& blobs = columns_[column].blobs;
         blobs.push_back(value.toByteArray());
-        c.kind = Cell::Bytes;
-        c.index = static_cast<std::uint32_t>(blobs.size() - 1);
+        c.kind = Bytes;
+        c.value.index = static_cast<std::uint32_t>(blobs.size() - 1);
     } else {
         auto& texts = columns_[column].texts;
         texts.push_back(value.toString());
-        c.kind = Cell::Text;
-        c.index = static_cast<std::uint32_t>(texts.size() - 1);
+        c.kind = Text;
+        c.value.index = static_cast<std::uint32_t>(texts.size() - 1);
     }
 }
 
@@ -203,9 +247,8 @@ Dataset::Builder::Builder(std::vector<QString> names, std::vector<DriverColumnTy
     interned_.resize(data_->fields_.size());
 }
 
-Dataset::Cell& Dataset::Builder::nextCell() {
-    data_->cells_.emplace_back();
-    Cell& c = data_->cells_.back();
+Dataset::Column& Dataset::Builder::nextColumn() {
+    Column& c = data_->columns_[column_];
     if (++column_ == data_->fieldCount()) {
         column_ = 0;
         ++data_->rowCount_;
@@ -213,18 +256,24 @@ Dataset::Cell& Dataset::Builder::nextCell() {
     return c;
 }
 
-void Dataset::Builder::addNull() { nextCell(); }
+void Dataset::Builder::addNull() {
+    Column& c = nextColumn();
+    c.kinds.push_back(Null);
+    c.values.push_back(Value{0});
+}
 
 void Dataset::Builder::addInteger(std::int64_t value) {
-    Cell& c = nextCell();
-    c.kind = Cell::Int;
-    c.i = value;
+    Column& c = nextColumn();
+    c.kinds.push_back(Int);
+    c.values.push_back(Value{value});
 }
 
 void Dataset::Builder::addReal(double value) {
-    Cell& c = nextCell();
-    c.kind = Cell::Real;
-    c.d = value;
+    Column& c = nextColumn();
+    c.kinds.push_back(Real);
+    Value v;
+    v.d = value;
+    c.values.push_back(v);
 }
 
 void Dataset::Builder::addDateTime(double days) { addReal(days); }
@@ -234,60 +283,74 @@ void Dataset::Builder::addText(std::string_view utf8) {
     constexpr int kJudgedAfter = 1024;
     const int column = column_;
     TextPool& pool = interned_[column];
-    auto& texts = data_->columns_[column].texts;
-    std::uint32_t index = static_cast<std::uint32_t>(texts.size());
-    if (pool.sharing) {
-        const auto found = pool.indexes.find(utf8);
-        if (found != pool.indexes.end()) {
-            index = found->second;
-            ++pool.repeats;
-        } else {
-            texts.push_back(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-            pool.indexes.emplace(std::string(utf8), index);
-        }
-        if (++pool.seen == kJudgedAfter && pool.repeats < kJudgedAfter / 2) {
-            pool.sharing = false;
-            pool.indexes = {};
-        }
-    } else {
-        texts.push_back(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    Value v;
+    if (!pool.sharing) {
+        std::string& kept = data_->columns_[column].utf8;
+        if (kept.size() + utf8.size() > std::numeric_limits<std::uint32_t>::max())
+            throw std::runtime_error("Textos demais no campo " + data_->fields_[column].name.toStdString());
+        v.utf8 = {static_cast<std::uint32_t>(kept.size()), static_cast<std::uint32_t>(utf8.size())};
+        kept.append(utf8);
+        Column& c = nextColumn();
+        c.kinds.push_back(Utf8);
+        c.values.push_back(v);
+        return;
     }
-    Cell& c = nextCell();
-    c.kind = Cell::Text;
-    c.index = index;
+    Column& c = nextColumn();
+    v.index = static_cast<std::uint32_t>(c.texts.size());
+    if (pool.seen > 0 && utf8 == pool.last) {
+        v.index = pool.lastIndex;
+        ++pool.repeats;
+    } else if (const auto found = pool.indexes.find(utf8); found != pool.indexes.end()) {
+        v.index = found->second;
+        ++pool.repeats;
+    } else {
+        c.texts.push_back(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+        pool.indexes.emplace(std::string(utf8), v.index);
+    }
+    if (v.index != pool.lastIndex || pool.seen == 0) {
+        pool.last.assign(utf8);
+        pool.lastIndex = v.index;
+    }
+    if (++pool.seen == kJudgedAfter && pool.repeats < kJudgedAfter / 2) {
+        pool.sharing = false;
+        pool.indexes = {};
+    }
+    c.kinds.push_back(Text);
+    c.values.push_back(v);
 }
 
 void Dataset::Builder::addBlob(const void* data, int size) {
-    const int column = column_;
-    auto& blobs = data_->columns_[column].blobs;
-    blobs.emplace_back(static_cast<const char*>(data), size);
-    Cell& c = nextCell();
-    c.kind = Cell::Bytes;
-    c.index = static_cast<std::uint32_t>(blobs.size() - 1);
+    Column& c = nextColumn();
+    c.blobs.emplace_back(static_cast<const char*>(data), size);
+    c.kinds.push_back(Bytes);
+    Value v;
+    v.index = static_cast<std::uint32_t>(c.blobs.size() - 1);
+    c.values.push_back(v);
 }
 
 // Decides a field's type from the driver, or from the values where the driver did not say, and
 // brings every cell of the column to that type.
 void Dataset::Builder::settleColumn(int column) {
     Dataset& d = *data_;
-    const std::size_t width = d.fields_.size();
-    auto cellsOfColumn = [&](auto&& visit) {
-        for (std::size_t at = column; at < d.cells_.size(); at += width) visit(d.cells_[at]);
-    };
+    Column& c = d.columns_[column];
+    const std::size_t rows = c.kinds.size();
     bool anyInt = false, anyReal = false, anyText = false, anyBlob = false;
-    cellsOfColumn([&](Cell& c) {
-        anyInt |= c.kind == Cell::Int;
-        anyReal |= c.kind == Cell::Real;
-        anyText |= c.kind == Cell::Text;
-        anyBlob |= c.kind == Cell::Bytes;
-    });
-    const auto& texts = d.columns_[column].texts;
+    for (const Kind k : c.kinds) {
+        anyInt |= k == Int;
+        anyReal |= k == Real;
+        anyText |= k == Text || k == Utf8;
+        anyBlob |= k == Bytes;
+    }
+    const auto& texts = c.texts;
     std::vector<double> textDays;
     bool textsAreDates = anyText && !anyInt && !anyReal;
     if (textsAreDates) {
         textDays.resize(texts.size());
         for (std::size_t i = 0; i < texts.size() && textsAreDates; ++i)
             textsAreDates = parseStorageText(texts[i].toStdString(), textDays[i]);
+        double days = 0;
+        for (std::size_t r = 0; r < rows && textsAreDates; ++r)
+            if (c.kinds[r] == Utf8) textsAreDates = parseStorageText(c.utf8Of(c.values[r]), days);
     }
 
     DriverColumnType driver = types_[column];
@@ -304,49 +367,62 @@ void Dataset::Builder::settleColumn(int column) {
 
     if (type == FieldType::DateTimeStamp) {
         if (anyText && !textsAreDates) throw std::runtime_error("Data inválida no campo " + d.fields_[column].name.toStdString());
-        cellsOfColumn([&](Cell& c) {
-            if (c.kind == Cell::Text) {
-                const double days = textDays[c.index];
-                c.kind = Cell::Real;
-                c.d = days;
-            }
-        });
-        d.columns_[column].texts.clear();
+        for (std::size_t r = 0; r < rows; ++r) {
+            double days = 0;
+            if (c.kinds[r] == Text) days = textDays[c.values[r].index];
+            else if (c.kinds[r] == Utf8) parseStorageText(c.utf8Of(c.values[r]), days);
+            else continue;
+            c.kinds[r] = Real;
+            c.values[r].d = days;
+        }
+        c.texts.clear();
+        c.utf8.clear();
     } else if (type == FieldType::String && (anyInt || anyReal)) {
-        auto& pool = d.columns_[column].texts;
-        cellsOfColumn([&](Cell& c) {
-            if (c.kind == Cell::Int || c.kind == Cell::Real) {
-                const QString text = c.kind == Cell::Int ? QString::number(c.i) : numberText(c.d);
-                pool.push_back(text);
-                c.kind = Cell::Text;
-                c.index = static_cast<std::uint32_t>(pool.size() - 1);
-            }
-        });
+        // Numbers of a text column become their text, shared like the column's own repeats.
+        std::unordered_map<std::uint64_t, std::uint32_t> integers, reals;  // by bit pattern
+        for (std::size_t r = 0; r < rows; ++r) {
+            const Kind k = c.kinds[r];
+            if (k != Int && k != Real) continue;
+            auto& shared = k == Int ? integers : reals;
+            const auto [entry, added] =
+                shared.try_emplace(std::bit_cast<std::uint64_t>(c.values[r]), static_cast<std::uint32_t>(c.texts.size()));
+            if (added) c.texts.push_back(k == Int ? QString::number(c.values[r].i) : numberText(c.values[r].d));
+            c.kinds[r] = Text;
+            c.values[r].index = entry->second;
+        }
     } else if (isNumeric(type) && anyText) {
         const std::string name = d.fields_[column].name.toStdString();
-        cellsOfColumn([&](Cell& c) {
-            if (c.kind != Cell::Text) return;
+        for (std::size_t r = 0; r < rows; ++r) {
+            if (c.kinds[r] != Text && c.kinds[r] != Utf8) continue;
             bool ok = false;
-            const double v = d.columns_[column].texts[c.index].trimmed().toDouble(&ok);
+            const double v = c.textOf(c.kinds[r], c.values[r]).trimmed().toDouble(&ok);
             if (!ok) throw std::runtime_error("Valor não numérico no campo " + name);
-            c.kind = Cell::Real;
-            c.d = v;
-        });
+            c.kinds[r] = Real;
+            c.values[r].d = v;
+        }
     }
     if (isInteger(type)) {
-        cellsOfColumn([&](Cell& c) {
-            if (c.kind == Cell::Real && c.d == std::floor(c.d)) {
-                const auto v = static_cast<std::int64_t>(c.d);
-                c.kind = Cell::Int;
-                c.i = v;
+        for (std::size_t r = 0; r < rows; ++r) {
+            if (c.kinds[r] == Real && c.values[r].d == std::floor(c.values[r].d)) {
+                const auto v = static_cast<std::int64_t>(c.values[r].d);
+                c.kinds[r] = Int;
+                c.values[r].i = v;
             }
-        });
+        }
     }
 }
 
 std::unique_ptr<Dataset> Dataset::Builder::finish() {
     if (column_ != 0) throw std::logic_error("Dataset row left incomplete");
-    for (int column = 0; column < data_->fieldCount(); ++column) settleColumn(column);
+    for (int column = 0; column < data_->fieldCount(); ++column) {
+        settleColumn(column);
+        Column& c = data_->columns_[column];
+        c.narrowValues();
+        c.kinds.shrink_to_fit();
+        c.values.shrink_to_fit();
+        c.texts.shrink_to_fit();
+        c.utf8.shrink_to_fit();
+    }
     interned_.clear();
     data_->first();
     return std::move(data_);

@@ -60,7 +60,7 @@ public:
     void moveTo(int row);
     bool eof() const { return eof_; }
 
-    bool isNull(int row, int column) const { return cell(row, column).kind == Cell::Null; }
+    bool isNull(int row, int column) const { return kind(row, column) == Null; }
     QVariant value(int row, int column) const;
     QString asString(int row, int column) const;
     double asDouble(int row, int column) const;
@@ -75,27 +75,49 @@ public:
     void setValue(int row, int column, const QVariant& value);
 
 private:
-    struct Cell {
-        enum Kind : std::uint8_t { Null, Int, Real, Text, Bytes };
-        Kind kind = Null;
-        union {
-            std::int64_t i;
-            double d;
-            std::uint32_t index;
-        };
-        Cell() : i(0) {}
+    // Columns apart, each a kind and a value per row: nine bytes a cell, and a column grows alone.
+    // A text that repeats is kept once as a QString (Text); one that does not stays in the UTF-8
+    // the driver gave, back to back with the column's others (Utf8), and becomes a QString only
+    // when read.
+    enum Kind : std::uint8_t { Null, Int, Real, Text, Utf8, Bytes };
+    union Value {
+        std::int64_t i;
+        double d;
+        std::uint32_t index;  // into the column's texts or blobs
+        struct {
+            std::uint32_t at, size;
+        } utf8;  // within the column's utf8 text
     };
     struct Column {
+        std::vector<Kind> kinds;
+        std::vector<Value> values;
+        // Instead of `values` once the column is settled, when every value fits in 32 bits (whole
+        // numbers, shared texts): most of a report's columns, at half the room.
+        std::vector<std::int32_t> narrow;
+        bool isNarrow = false;
         std::vector<QString> texts;
+        std::string utf8;
         std::vector<QByteArray> blobs;
+
+        std::string_view utf8Of(Value v) const { return std::string_view(utf8).substr(v.utf8.at, v.utf8.size); }
+        QString textOf(Kind k, Value v) const;
+        Value valueAt(std::size_t row) const;
+        void narrowValues();
+        void widenValues();
+    };
+    struct Cell {
+        Kind& kind;
+        Value& value;
     };
 
-    const Cell& cell(int row, int column) const;
-    Cell& cell(int row, int column);
+    // Throws std::out_of_range for a row or column that does not exist.
+    std::size_t at(int row, int column) const;
+    Kind kind(int row, int column) const { return columns_[column].kinds[at(row, column)]; }
+    Value payload(int row, int column) const { return columns_[column].valueAt(at(row, column)); }
+    Cell cell(int row, int column);
 
     std::vector<Field> fields_;
     std::vector<Column> columns_;
-    std::vector<Cell> cells_;  // row-major
     int rowCount_ = 0;
     int current_ = -1;
     bool eof_ = true;
@@ -117,7 +139,7 @@ public:
     std::unique_ptr<Dataset> finish();
 
 private:
-    Cell& nextCell();
+    Column& nextColumn();
     void settleColumn(int column);
 
     std::unique_ptr<Dataset> data_;
@@ -130,6 +152,9 @@ private:
     // (codes, descriptions with a number) keeps each text as it comes.
     struct TextPool {
         std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> indexes;
+        // The previous row's text: sorted rows repeat it row after row, with no lookup.
+        std::string last;
+        std::uint32_t lastIndex = 0;
         int seen = 0;
         int repeats = 0;
         bool sharing = true;

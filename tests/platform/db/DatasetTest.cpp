@@ -34,11 +34,16 @@ TEST(Dataset, ValuesDecideTheTypeWhereTheDriverDidNotSay) {
 }
 
 TEST(Dataset, MixedNumbersAndTextReadAsTheirOracleText) {
-    auto d = column({}, [](auto& b) { b.addInteger(1234); b.addText("0099"); b.addReal(2.5); b.addReal(7.0); });
-    EXPECT_EQ(d->asString(0, 0), "1234");
-    EXPECT_EQ(d->asString(1, 0), "0099");
-    EXPECT_EQ(d->asString(2, 0), "2.5");
-    EXPECT_EQ(d->asString(3, 0), "7");
+    auto d = column({}, [](auto& b) {
+        b.addInteger(1234);
+        b.addText("0099");
+        b.addReal(2.5);
+        b.addReal(7.0);
+        b.addInteger(1234);
+        b.addReal(2.5);
+    });
+    const char* expected[] = {"1234", "0099", "2.5", "7", "1234", "2.5"};
+    for (int row = 0; row < 6; ++row) EXPECT_EQ(d->asString(row, 0), expected[row]) << row;
 }
 
 TEST(Dataset, DateTimesReadAsDaysSince1899AndAsShortDateText) {
@@ -113,11 +118,42 @@ TEST(Dataset, EditsStayInMemoryAndKeepTheFieldType) {
     d->setValue(0, 0, 1);
     d->setValue(1, 1, QStringLiteral("b"));
     EXPECT_EQ(d->asInteger(0, 0), 1);
+    d->setValue(1, 0, Q_INT64_C(5000000000));  // wider than what the column held
+    EXPECT_EQ(d->asInteger(1, 0), Q_INT64_C(5000000000));
+    EXPECT_EQ(d->asInteger(0, 0), 1);
     EXPECT_EQ(d->asString(0, 1), "a");  // interned texts are not shared by an edit
     EXPECT_EQ(d->asString(1, 1), "b");
     d->setValue(0, 1, QVariant());
     EXPECT_TRUE(d->isNull(0, 1));
     EXPECT_THROW(d->setValue(0, 0, QStringLiteral("x")), std::invalid_argument);
+}
+
+TEST(Dataset, TextsThatNeverRepeatStillSettleTheFieldType) {
+    // Past the first thousand, a column of unique texts keeps them as they came; its dates and
+    // numbers are still read as such.
+    struct Case {
+        const char* what;
+        DriverColumnType type;
+        std::function<std::string(int)> text;
+        FieldType expected;
+        std::function<QString(int)> shown;
+    };
+    const QDateTime start(QDate(2026, 11, 2), QTime(6, 0));
+    const Case cases[] = {
+        {"times", {}, [&](int i) { return toStorageText(start.addSecs(i)).toStdString(); }, FieldType::DateTimeStamp,
+         [&](int i) { return start.addSecs(i).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }},
+        {"weights", {DriverType::FmtBCD, 12, 3}, [](int i) { return std::to_string(i) + ".5"; }, FieldType::Double,
+         [](int i) { return QString::number(i) + QStringLiteral(".5"); }},
+        {"ear tags", {DriverType::String}, [](int i) { return "BR" + std::to_string(i); }, FieldType::String,
+         [](int i) { return QStringLiteral("BR%1").arg(i); }},
+    };
+    for (const Case& c : cases) {
+        const auto rows = column(c.type, [&](Dataset::Builder& b) {
+            for (int i = 0; i < 3000; ++i) b.addText(c.text(i));
+        });
+        EXPECT_STREQ(fieldTypeName(rows->field(0).type), fieldTypeName(c.expected)) << c.what;
+        for (const int row : {0, 1023, 1024, 2999}) EXPECT_EQ(rows->asString(row, 0), c.shown(row)) << c.what << " " << row;
+    }
 }
 
 TEST(Dataset, TextsReadBackWhetherTheirColumnKeepsSharingThemOrNot) {
