@@ -54,12 +54,12 @@ void logOn(sqlite3_context* context, int, sqlite3_value** arguments) {
 int load(sqlite3* db, char** error) {
     try {
         r14::db::oracle::installOracleRuntime(db, "");
-        // As on the embedded connection: the file's pages kept in a larger cache, the file read
+        // As on the embedded connection: a cache of 8 MB for the file's pages, the file read
         // and never mapped (another program truncating a mapped file ends this one with SIGBUS),
         // and a file that a writer holds locked waited for five seconds. That wait replaces the
         // driver's own (its "Timeout", 100 s unless the data source says otherwise).
         sqlite3_busy_timeout(db, 5000);
-        sqlite3_exec(db, "PRAGMA mmap_size = 0; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA mmap_size = 0; PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
         auto connection = std::make_unique<Connection>();
         int rc = sqlite3_create_function_v2(db, "USER", 0, SQLITE_UTF8, connection.get(), &user, nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)

@@ -251,11 +251,13 @@ void SqliteBackend::connect(const ConnectionParams& params) {
     // the report better.
     sqlite3_exec(impl_->db, "PRAGMA automatic_index = OFF", nullptr, nullptr, nullptr);
     try {
-        // A month of shipping reads the same index pages over and over: keep a larger cache of
-        // them. The file is read, never mapped: a mapped file truncated by another program would
-        // end the process with SIGBUS at the next page, where a read ends the statement with an
-        // error. Setting the cache reads the file first: a file a writer holds locked is told here.
-        if (sqlite3_exec(impl_->db, "PRAGMA mmap_size = 0; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr) !=
+        // The report's joins reach each row by its key, so a month of shipping reads its pages
+        // about once: a cache of 8 MB serves it as fast as 64 MB did and keeps the run within its
+        // memory (SQLite sorts that much in memory before it spills to a temporary file). The
+        // file is read, never mapped: a mapped file truncated by another program would end the
+        // process with SIGBUS at the next page, where a read ends the statement with an error.
+        // Setting the cache reads the file first: a file a writer holds locked is told here.
+        if (sqlite3_exec(impl_->db, "PRAGMA mmap_size = 0; PRAGMA cache_size = -8192", nullptr, nullptr, nullptr) !=
                 SQLITE_OK &&
             isLock(resultCode(impl_->db)))
             throw DatabaseError(sqlite3_errmsg(impl_->db));
@@ -289,7 +291,13 @@ static void printPlan(sqlite3* db, const std::string& sql, const PlantFile& file
 }
 
 std::unique_ptr<Dataset> SqliteBackend::fetch(const QString& sql, const ParamList& params) {
-    return impl_->watchingTheFile([&] { return fetchRows(sql, params); });
+    return impl_->watchingTheFile([&] {
+        std::unique_ptr<Dataset> rows = fetchRows(sql, params);
+        // The rows are all in the dataset: the pages read for them go back to the heap, for the
+        // report that now lays the rows out (the next statement reads what it needs again).
+        sqlite3_db_release_memory(impl_->db);
+        return rows;
+    });
 }
 
 std::unique_ptr<Dataset> SqliteBackend::fetchRows(const QString& sql, const ParamList& params) {
