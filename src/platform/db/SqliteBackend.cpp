@@ -332,13 +332,11 @@ std::unique_ptr<Dataset> SqliteBackend::fetchRows(const QString& sql, const Para
                 case SQLITE_FLOAT: rows.addReal(sqlite3_column_double(stmt, i)); break;
                 case SQLITE_BLOB: rows.addBlob(sqlite3_column_blob(stmt, i), sqlite3_column_bytes(stmt, i)); break;
                 default: {
-                    // Oracle has no empty texts: a function that yields '' yields a null there.
-                    if (sqlite3_column_bytes(stmt, i) == 0) {
-                        rows.addNull();
-                        break;
-                    }
                     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                    rows.addText(std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
+                    const int bytes = sqlite3_column_bytes(stmt, i);
+                    // Oracle has no empty texts: a function that yields '' yields a null there.
+                    if (bytes == 0) rows.addNull();
+                    else rows.addText(std::string_view(text, static_cast<std::size_t>(bytes)));
                 }
             }
         }
