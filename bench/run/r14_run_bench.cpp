@@ -1,11 +1,11 @@
 // Times the report window's run on a plant database, as a user runs it: from the click to the
 // first page on screen (Visualiza), from the click to the finished PDF (the headless run), and the
-// run's rows fetched and written as a spreadsheet,
+// run's rows fetched alone, or fetched and written as a spreadsheet,
 // filtered by slaughter date: the calendar month of the plant's middle slaughter day, or one day
 // of it (the first slaughter day from the 10th on). One scope and one output
 // per process, so that the peak memory printed is that run's.
 //
-//     r14_run_bench PLANT.db PLANT.settings MODULE.settings day|month preview|pdf|xlsx
+//     r14_run_bench PLANT.db PLANT.settings MODULE.settings day|month preview|pdf|fetch|xlsx
 
 #include <algorithm>
 #include <QApplication>
@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 6 || (args[4] != "day" && args[4] != "month") || (args[5] != "preview" && args[5] != "pdf" && args[5] != "xlsx")) {
-        std::cerr << "usage: r14_run_bench PLANT.db PLANT.settings MODULE.settings day|month preview|pdf|xlsx\n";
+    if (args.size() < 6 || (args[4] != "day" && args[4] != "month") || (args[5] != "preview" && args[5] != "pdf" && args[5] != "fetch" && args[5] != "xlsx")) {
+        std::cerr << "usage: r14_run_bench PLANT.db PLANT.settings MODULE.settings day|month preview|pdf|fetch|xlsx\n";
         return 2;
     }
     try {
@@ -126,8 +126,9 @@ int main(int argc, char** argv) {
                 "peak memory %.1f MB\n",
                 qPrintable(scope), window.cds_Relatorio->rowCount(), timing.firstPage, timing.firstPageCpu, timing.pages,
                 timing.allPages, timing.allPagesCpu, bench::peakMegabytes());
-        } else if (args[5] == "xlsx") {
-            // The run's own steps without the window, then the spreadsheet of its rows.
+        } else if (args[5] == "fetch" || args[5] == "xlsx") {
+            // The run's own steps without the window: its rows fetched after its checks, and for
+            // xlsx written as a spreadsheet.
             QElapsedTimer clock;
             clock.start();
             const double cpuAtStart = bench::cpuSeconds();
@@ -135,6 +136,12 @@ int main(int argc, char** argv) {
             reports::QuarterShipmentRun& run = window.reportRun();
             run.familyReference(filters.familia);
             if (!run.fetch(filters)) throw std::runtime_error("nothing was fetched");
+            if (args[5] == "fetch") {
+                std::printf("%s, report query: %d rows fetched in %.3f s (cpu %.3f s); peak memory %.1f MB\n", qPrintable(scope),
+                            run.cds_Relatorio->rowCount(), clock.nsecsElapsed() / 1e9, bench::cpuSeconds() - cpuAtStart,
+                            bench::peakMegabytes());
+                return 0;
+            }
             const double fetched = clock.nsecsElapsed() / 1e9, fetchedCpu = bench::cpuSeconds() - cpuAtStart;
             const QString path = QDir::temp().filePath("r14_run_bench.xlsx");
             run.writeSpreadsheet(path);

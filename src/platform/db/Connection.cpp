@@ -16,6 +16,7 @@ void ConnectionParams::setExtraParam(const QString& name, const QString& value) 
 Connection::~Connection() = default;
 
 void Connection::open() {
+    const std::lock_guard lock(mutex_);
     if (connected()) return;
     auto backend = params_.backendFactory ? params_.backendFactory(params_) : makeBackend(params_);
     backend->connect(params_);
@@ -32,9 +33,15 @@ void Connection::open() {
 }
 
 void Connection::close() {
+    const std::lock_guard lock(mutex_);
     reconnect_ = false;
     if (backend_) backend_->disconnect();
     backend_.reset();
+}
+
+bool Connection::connected() const {
+    const std::lock_guard lock(mutex_);
+    return backend_ && backend_->connected();
 }
 
 Backend& Connection::backend() {
@@ -65,14 +72,17 @@ auto Connection::watchingForLoss(Call&& call) -> decltype(call()) {
 }
 
 std::unique_ptr<Dataset> Connection::fetch(const QString& sql, const ParamList& params) {
+    const std::lock_guard lock(mutex_);
     return watchingForLoss([&] { return backend().fetch(sql, params); });
 }
 
 void Connection::execute(const QString& sql, const ParamList& params) {
+    const std::lock_guard lock(mutex_);
     watchingForLoss([&] { backend().execute(sql, params); });
 }
 
 void Connection::setFetchProgress(FetchProgress progress) {
+    const std::lock_guard lock(mutex_);
     fetchProgress_ = std::move(progress);
     if (backend_) backend_->setFetchProgress(fetchProgress_);
 }

@@ -4,12 +4,15 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "platform/db/Backend.h"
 #include "platform/db/ConnectionParams.h"
 
 namespace r14::db {
 
+// Statements may come from more than one thread (a fetch run in the background while the pages
+// are made): the connection runs them one at a time, in the order they ask for it.
 class Connection {
 public:
     Connection() = default;
@@ -26,7 +29,7 @@ public:
 
     void open();
     void close();
-    bool connected() const { return backend_ && backend_->connected(); }
+    bool connected() const;
 
     // Used by queries. Throw DatabaseError when the connection is closed or the database refuses.
     // When the server went away under a statement (ConnectionLost), the next statement connects
@@ -43,6 +46,7 @@ private:
     template <typename Call>
     auto watchingForLoss(Call&& call) -> decltype(call());
 
+    mutable std::recursive_mutex mutex_;  // the same thread may come back (the after-connect step)
     ConnectionParams params_;
     std::unique_ptr<Backend> backend_;
     FetchProgress fetchProgress_;

@@ -234,6 +234,10 @@ SqliteBackend::SqliteBackend() : impl_(std::make_unique<Impl>()) {}
 SqliteBackend::~SqliteBackend() = default;
 
 void SqliteBackend::connect(const ConnectionParams& params) {
+    // SQLite counts every allocation under a process-wide lock unless told not to before its
+    // first use; nothing here reads those counts. Refused, harmlessly, when SQLite is already in use.
+    static const int allocationCountsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)allocationCountsOff;
     const QFileInfo file(params.database);
     if (params.database.isEmpty() || !file.isFile())
         throw DatabaseError("Banco de dados não encontrado: " + params.database.toStdString());

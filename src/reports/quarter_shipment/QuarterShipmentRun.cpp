@@ -78,6 +78,7 @@ std::optional<FilterProblem> QuarterShipmentRun::checkFilters(const RunFilters& 
 
 bool QuarterShipmentRun::fetch(const RunFilters& filters, const std::function<bool(int rows)>& progress) {
     filters_ = filters;
+    endLegendFetch();
     Q_Relatorio.close();
     Q_Relatorio.clearParams();
     Q_Relatorio.setSql(SQL_QRelatorio.split(QLatin1Char('\n')));
@@ -132,6 +133,7 @@ report::PageDocument QuarterShipmentRun::generate(const report::GenerateOptions&
 }
 
 void QuarterShipmentRun::releaseRows() {
+    endLegendFetch();
     // The report keeps pointers to the rows: they go first.
     ppRelatorio->pipeline().setDataset(nullptr);
     legendReport().pipeline().setDataset(nullptr);
@@ -179,6 +181,9 @@ void QuarterShipmentRun::ppRelatorioBeforePrint(report::PrintContext&) {
     ppRelatorio->object<report::Region>(QStringLiteral("ppRegion1")).setVisible(quebrar);
     ppRelatorio->object<report::Region>(QStringLiteral("ppRegion2")).setTopInches(quebrar ? 0.2673 : 0);
     legendOpened_ = false;
+    // The legend's statement runs on another processor while the pages before the summary are
+    // made; nothing else reads the database until then (the logo is read above).
+    if (filters.legenda) prefetchLegend(filters.idLinhaProducao);
 }
 
 void QuarterShipmentRun::ppHeaderBand1BeforePrint(report::PrintContext&) {
@@ -210,7 +215,25 @@ void QuarterShipmentRun::ppSummaryBand1BeforePrint(report::PrintContext&) {
     legenda.setVisible(!cdsLegenda->isEmpty());
 }
 
+void QuarterShipmentRun::prefetchLegend(double idLinhaProducao) {
+    endLegendFetch();
+    legendReport().pipeline().setDataset(nullptr);
+    cdsLegenda.reset();
+    Q_Legenda.close();
+    Q_Legenda.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(idLinhaProducao);
+    legendFetchLine_ = idLinhaProducao;
+    legendFetch_.start(Q_Legenda);
+}
+
+void QuarterShipmentRun::endLegendFetch() { legendFetch_.wait(); }
+
 void QuarterShipmentRun::openLegend(double idLinhaProducao) {
+    if (legendFetch_.pending() && legendFetchLine_ == idLinhaProducao) {
+        cdsLegenda = legendFetch_.take();
+        legendReport().pipeline().setDataset(cdsLegenda.get());
+        return;
+    }
+    endLegendFetch();
     legendReport().pipeline().setDataset(nullptr);
     cdsLegenda.reset();
     Q_Legenda.close();

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/BackgroundFetch.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
@@ -124,8 +125,13 @@ public:
 
 private:
     void setDateTexts();
-    // Fetches the legend's rows once per production of the report (or for the spreadsheet).
+    // Fetches the legend's rows once per production of the report (or for the spreadsheet),
+    // taking them from the fetch started with the report when it was for the same line.
     void openLegend(double idLinhaProducao);
+    // The legend's rows fetched on another thread while the pages before the summary are made.
+    void prefetchLegend(double idLinhaProducao);
+    // The legend's statement and rows are the run's own again: a fetch still under way ends first.
+    void endLegendFetch();
     RunFilters printTimeFilters() const { return printTimeFilters_ ? printTimeFilters_() : filters_; }
     report::Report& legendReport() const;
     void ppRelatorioBeforePrint(report::PrintContext& context);
@@ -136,6 +142,8 @@ private:
     RunFilters filters_;
     std::function<RunFilters()> printTimeFilters_;
     bool legendOpened_ = false;  // by the summary, in the current production of the report
+    db::BackgroundFetch legendFetch_;
+    double legendFetchLine_ = 0;  // the production line the background fetch is for
 };
 
 }  // namespace r14::reports
