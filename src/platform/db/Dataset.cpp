@@ -46,6 +46,14 @@ QDateTime fromDays(double days) {
     return QDateTime(kEpoch.addDays(static_cast<qint64>(whole)), QTime(0, 0)).addSecs(seconds);
 }
 
+const QDateTime& MomentCache::at(double days) {
+    if (days != days_) {
+        moment_ = fromDays(days);
+        days_ = days;
+    }
+    return moment_;
+}
+
 QString toStorageText(const QDateTime& value) { return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 bool parseStorageText(std::string_view text, double& days) {
@@ -152,7 +160,7 @@ QVariant Dataset::value(int row, int column) const {
         case Null: return {};
         case Int: return QVariant::fromValue<qint64>(v.i);
         case Real:
-            if (fields_[column].type == FieldType::DateTimeStamp) return fromDays(v.d);
+            if (fields_[column].type == FieldType::DateTimeStamp) return moments_.at(v.d);
             return v.d;
         case Text:
         case Utf8: return columns_[column].textOf(kind(row, column), v);
@@ -168,7 +176,7 @@ QString Dataset::asString(int row, int column) const {
         case Int: return QString::number(v.i);
         case Real:
             if (fields_[column].type == FieldType::DateTimeStamp) {
-                const QDateTime moment = fromDays(v.d);
+                const QDateTime& moment = moments_.at(v.d);
                 return moment.time() == QTime(0, 0) ? moment.toString(QStringLiteral("dd/MM/yyyy"))
                                                     : moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
             }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,17 @@ double toDays(const QDateTime& value);
 // The same from a date and the seconds since its midnight, with no time zone involved.
 double toDays(const QDate& date, int secondsOfDay);
 QDateTime fromDays(double days);
+
+// fromDays for values that come again and again (a shipping day row after row): the conversion to
+// local time, the costly part, is made once for a run of equal values.
+class MomentCache {
+public:
+    const QDateTime& at(double days);
+
+private:
+    double days_ = std::numeric_limits<double>::quiet_NaN();
+    QDateTime moment_;
+};
 // The database layer's text form of a date-time, "YYYY-MM-DD HH:MM:SS".
 QString toStorageText(const QDateTime& value);
 // Parses the storage form ("YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD"); false when the text is not one.
@@ -119,6 +131,7 @@ private:
     std::vector<Field> fields_;
     std::vector<Column> columns_;
     int rowCount_ = 0;
+    mutable MomentCache moments_;
     int current_ = -1;
     bool eof_ = true;
 };

@@ -1,7 +1,8 @@
 #include "platform/report/DisplayFormat.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace r14::report {
@@ -25,8 +26,9 @@ RoundedDigits roundMagnitude(double magnitude, int decimals) {
         out.fraction.assign(static_cast<std::size_t>(decimals), '0');
         return out;
     }
+    // The same text as printf's "%.14e", without printf's cost.
     char text[40];
-    std::snprintf(text, sizeof text, "%.14e", magnitude);
+    *std::to_chars(text, text + sizeof text - 1, magnitude, std::chars_format::scientific, 14).ptr = '\0';
     std::string digits;
     const char* p = text;
     for (; *p && *p != 'e'; ++p)
@@ -159,10 +161,14 @@ NumberFormat::Section NumberFormat::parseSection(QStringView text) {
 QString NumberFormat::formatWith(const Section& section, double magnitude, const NumberSeparators& separators) {
     if (!section.hasDigits) return section.prefix;
     RoundedDigits digits = roundMagnitude(magnitude, section.maxDecimals);
-    std::string& fraction = digits.fraction;
+    return formatDigits(section, std::move(digits.integer), std::move(digits.fraction), separators);
+}
+
+QString NumberFormat::formatDigits(const Section& section, std::string integer, std::string fraction,
+                                   const NumberSeparators& separators) {
+    if (!section.hasDigits) return section.prefix;
     while (static_cast<int>(fraction.size()) > section.minDecimals && !fraction.empty() && fraction.back() == '0')
         fraction.pop_back();
-    std::string integer = digits.integer;
     if (static_cast<int>(integer.size()) < section.integerDigits)
         integer.insert(0, static_cast<std::size_t>(section.integerDigits) - integer.size(), '0');
     if (integer.empty() && fraction.empty()) integer = "0";
@@ -191,13 +197,14 @@ QString NumberFormat::format(double value, const NumberSeparators& separators) c
     const bool negative = value < 0;
     const bool ownNegative = sections_.size() >= 2 && sections_[1].defined;
     const Section& chosen = negative && ownNegative ? sections_[1] : sections_[0];
-    const double magnitude = std::fabs(value);
-    if (roundMagnitude(magnitude, chosen.maxDecimals).zero) {
+    RoundedDigits digits = roundMagnitude(std::fabs(value), chosen.maxDecimals);
+    if (digits.zero) {
         if (blankWhenZero_) return {};
         return formatWith(sections_.size() >= 3 && sections_[2].defined ? sections_[2] : sections_[0], 0.0, separators);
     }
-    if (negative && !ownNegative) return QLatin1Char('-') + formatWith(sections_[0], magnitude, separators);
-    return formatWith(chosen, magnitude, separators);
+    // Without a section of its own a negative number is the first section's, with a minus.
+    QString text = formatDigits(chosen, std::move(digits.integer), std::move(digits.fraction), separators);
+    return negative && !ownNegative ? QLatin1Char('-') + text : text;
 }
 
 QString NumberFormat::format(qint64 value, const NumberSeparators& separators) const {

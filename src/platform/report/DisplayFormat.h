@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
+#include <string>
 #include <vector>
 
 namespace r14::report {
@@ -54,6 +55,9 @@ private:
     };
     static Section parseSection(QStringView text);
     static QString formatWith(const Section& section, double magnitude, const NumberSeparators& separators);
+    // `integer` without leading zeros, `fraction` with the section's most decimals.
+    static QString formatDigits(const Section& section, std::string integer, std::string fraction,
+                                const NumberSeparators& separators);
 
     QString pattern_;
     std::vector<Section> sections_;

@@ -54,6 +54,20 @@ TEST(Dataset, DateTimesReadAsDaysSince1899AndAsShortDateText) {
     EXPECT_EQ(d->asString(1, 0), "05/03/2024 18:00:00");
 }
 
+TEST(Dataset, AMomentReadAgainAndAgainIsTheSameAndTheNextOneIsItsOwn) {
+    const char* stored[] = {"2026-11-03 00:00:00", "2026-11-03 00:00:00", "2026-11-04 07:30:00", "2026-11-03 00:00:00", "2026-11-04 07:30:00"};
+    const char* shown[] = {"03/11/2026", "03/11/2026", "04/11/2026 07:30:00", "03/11/2026", "04/11/2026 07:30:00"};
+    auto d = column({DriverType::DateTime}, [&](auto& b) {
+        for (const char* text : stored) b.addText(text);
+    });
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_EQ(d->asString(row, 0), shown[row]) << row;
+        EXPECT_EQ(d->value(row, 0).toDateTime().toString("dd/MM/yyyy HH:mm"), QString::fromLatin1(stored[row]).mid(8, 2) + "/11/2026 " + QString::fromLatin1(stored[row]).mid(11, 5)) << row;
+    }
+    MomentCache moments;
+    for (const double days : {46329.0, 46329.0, 46330.3125, 46329.0}) EXPECT_EQ(moments.at(days), fromDays(days)) << days;
+}
+
 TEST(Dataset, DeclaredWholeNumbersComeBackAsIntegersEvenWhenStoredAsReal) {
     auto d = column({DriverType::BCD, 4, 0}, [](auto& b) { b.addReal(12.0); b.addText("7"); });
     EXPECT_STREQ(fieldTypeName(d->field(0).type), "Int16");
