@@ -78,7 +78,7 @@ std::optional<FilterProblem> QuarterShipmentRun::checkFilters(const RunFilters& 
 
 bool QuarterShipmentRun::fetch(const RunFilters& filters, const std::function<bool(int rows)>& progress) {
     filters_ = filters;
-    endLegendFetch();
+    legendFetch_.wait();  // the legend's statement is the run's own again
     Q_Relatorio.close();
     Q_Relatorio.clearParams();
     Q_Relatorio.setSql(SQL_QRelatorio.split(QLatin1Char('\n')));
@@ -133,7 +133,7 @@ report::PageDocument QuarterShipmentRun::generate(const report::GenerateOptions&
 }
 
 void QuarterShipmentRun::releaseRows() {
-    endLegendFetch();
+    legendFetch_.wait();
     // The report keeps pointers to the rows: they go first.
     ppRelatorio->pipeline().setDataset(nullptr);
     legendReport().pipeline().setDataset(nullptr);
@@ -215,31 +215,28 @@ void QuarterShipmentRun::ppSummaryBand1BeforePrint(report::PrintContext&) {
     legenda.setVisible(!cdsLegenda->isEmpty());
 }
 
-void QuarterShipmentRun::prefetchLegend(double idLinhaProducao) {
-    endLegendFetch();
+void QuarterShipmentRun::prepareLegend(double idLinhaProducao) {
+    legendFetch_.wait();
     legendReport().pipeline().setDataset(nullptr);
     cdsLegenda.reset();
     Q_Legenda.close();
     Q_Legenda.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(idLinhaProducao);
+}
+
+void QuarterShipmentRun::prefetchLegend(double idLinhaProducao) {
+    prepareLegend(idLinhaProducao);
     legendFetchLine_ = idLinhaProducao;
     legendFetch_.start(Q_Legenda);
 }
 
-void QuarterShipmentRun::endLegendFetch() { legendFetch_.wait(); }
-
 void QuarterShipmentRun::openLegend(double idLinhaProducao) {
     if (legendFetch_.pending() && legendFetchLine_ == idLinhaProducao) {
         cdsLegenda = legendFetch_.take();
-        legendReport().pipeline().setDataset(cdsLegenda.get());
-        return;
+    } else {
+        prepareLegend(idLinhaProducao);
+        Q_Legenda.open();
+        cdsLegenda = Q_Legenda.takeDataset();
     }
-    endLegendFetch();
-    legendReport().pipeline().setDataset(nullptr);
-    cdsLegenda.reset();
-    Q_Legenda.close();
-    Q_Legenda.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(idLinhaProducao);
-    Q_Legenda.open();
-    cdsLegenda = Q_Legenda.takeDataset();
     legendReport().pipeline().setDataset(cdsLegenda.get());
 }
 

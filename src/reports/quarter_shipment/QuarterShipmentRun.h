@@ -130,8 +130,8 @@ private:
     void openLegend(double idLinhaProducao);
     // The legend's rows fetched on another thread while the pages before the summary are made.
     void prefetchLegend(double idLinhaProducao);
-    // The legend's statement and rows are the run's own again: a fetch still under way ends first.
-    void endLegendFetch();
+    // The legend's statement ready for the line, its previous rows gone (and any fetch of them ended).
+    void prepareLegend(double idLinhaProducao);
     RunFilters printTimeFilters() const { return printTimeFilters_ ? printTimeFilters_() : filters_; }
     report::Report& legendReport() const;
     void ppRelatorioBeforePrint(report::PrintContext& context);
