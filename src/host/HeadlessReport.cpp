@@ -106,7 +106,7 @@ HeadlessResult saveReport(const HeadlessReportOptions& o, const QString& pdfPath
         return HeadlessResult::NothingWritten;
     }
     if (!run.fetch(*filters)) {
-        ui::showMessage(ui::MessageKind::Information, QStringLiteral("Não foi encontrado dados para a impressão do relatório!"));
+        ui::showMessage(ui::MessageKind::Information, reports::kSemDadosParaImpressao);
         return HeadlessResult::NothingWritten;
     }
     run.emissionDateWanted(filters->codigoEmpresa);

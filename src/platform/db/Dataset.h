@@ -76,6 +76,8 @@ public:
     QVariant value(int row, int column) const;
     QString asString(int row, int column) const;
     double asDouble(int row, int column) const;
+    // A date-time cell (days since 1899-12-30) as a local moment.
+    const QDateTime& asDateTime(int row, int column) const { return moments_.at(asDouble(row, column)); }
     qint64 asInteger(int row, int column) const;
 
     // Current-row shorthands by field name.

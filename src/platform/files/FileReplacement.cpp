@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
@@ -49,7 +48,7 @@ FileReplacement::~FileReplacement() {
 }
 
 void FileReplacement::fail(const QString& reason) const {
-    throw FileError(QStringLiteral("Não foi possível gravar o arquivo '%1': %2").arg(QFileInfo(path_).absoluteFilePath(), reason));
+    throw FileError(cannotWriteMessage(path_, reason));
 }
 
 void FileReplacement::commit() {

@@ -39,4 +39,8 @@ QString requireRegularTarget(const QString& path) {
     throw FileError(QStringLiteral("O arquivo %1 existe e é %2, não um arquivo comum: não foi substituído.").arg(shown, kindOf(target)));
 }
 
+QString cannotWriteMessage(const QString& path, const QString& reason) {
+    return QStringLiteral("Não foi possível gravar o arquivo '%1': %2").arg(QFileInfo(path).absoluteFilePath(), reason);
+}
+
 }  // namespace r14::files

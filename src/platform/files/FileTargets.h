@@ -23,4 +23,7 @@ private:
 // folder would be replaced by a regular file) or when the links loop; the file is left as it is.
 QString requireRegularTarget(const QString& path);
 
+// "Não foi possível gravar o arquivo '<path, absolute>': <reason>", the words every writer uses.
+QString cannotWriteMessage(const QString& path, const QString& reason);
+
 }  // namespace r14::files

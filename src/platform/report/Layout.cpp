@@ -190,7 +190,7 @@ QString BandLayouter::textOf(CompiledReport& report, CompiledObject& c, const Pr
             const db::Dataset* data = model.pipeline().dataset();
             if (state.row < 0 || !data || state.row >= data->rowCount() || data->isNull(state.row, c.column)) return {};
             if (c.fieldType == db::FieldType::DateTimeStamp)
-                return field.dateFormat().format(moments_.at(data->asDouble(state.row, c.column)));
+                return field.dateFormat().format(data->asDateTime(state.row, c.column));
             if (db::isInteger(c.fieldType)) return field.numberFormat().format(data->asInteger(state.row, c.column), model.separators());
             if (db::isNumeric(c.fieldType)) return field.numberFormat().format(data->asDouble(state.row, c.column), model.separators());
             if (c.fieldType == db::FieldType::Blob) return {};

@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/Dataset.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/TextMetrics.h"
@@ -174,7 +173,6 @@ private:
     std::deque<Measured> measured_;                  // stack of the containers being laid out
     std::vector<TextSpan> spans_;
     std::vector<std::pair<Micrometres, Micrometres>> shifts_;  // flow events: (design y, change)
-    db::MomentCache moments_;  // date fields: a day printed line after line is converted once
 };
 
 }  // namespace r14::report::detail

@@ -1,8 +1,8 @@
 #include "platform/report/PdfDevice.h"
 
-#include <QFileInfo>
 #include <QSaveFile>
 
+#include "platform/files/FileTargets.h"
 #include "platform/report/MemoryTuning.h"
 #include "platform/report/Pipeline.h"
 #include "platform/report/pdf/DocumentWriter.h"
@@ -13,13 +13,13 @@ bool writePdf(const PageDocument& document, const QString& path, const PdfOption
     keepFreedMemoryForReuse();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo '%1': %2").arg(QFileInfo(path).absoluteFilePath(), file.errorString()));
+        throw ReportError(files::cannotWriteMessage(path, file.errorString()));
     if (!pdf::writeDocument(document, file, options)) {
         file.cancelWriting();
         return false;
     }
     if (!file.commit())
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo '%1': %2").arg(QFileInfo(path).absoluteFilePath(), file.errorString()));
+        throw ReportError(files::cannotWriteMessage(path, file.errorString()));
     return true;
 }
 

@@ -37,6 +37,9 @@ struct PrintContext;
 
 namespace r14::reports {
 
+// What a run that found no rows tells the user, in the window and without it.
+inline const QString kSemDadosParaImpressao = QStringLiteral("Não foi encontrado dados para a impressão do relatório!");
+
 // The texts the page header prints for the code filters, as the window's description labels
 // show them ("<Todas>", a description, a date, ...).
 struct HeaderTexts {

@@ -585,8 +585,7 @@ void TF_RMapeamentoExpedicaoQuartosV8::fetchReport(const RunFilters& filters, ui
     }
     if (!found) {
         progress.close();  // the run has stopped: no box may come up over its message
-        ui::showMessage(ui::MessageKind::Information, QStringLiteral("Não foi encontrado dados para a impressão do relatório!"),
-                        this);
+        ui::showMessage(ui::MessageKind::Information, kSemDadosParaImpressao, this);
         throw ui::Abort();
     }
 }
