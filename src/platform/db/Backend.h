@@ -47,6 +47,8 @@ public:
     virtual void execute(const QString& sql, const ParamList& params) = 0;
     // Progress of the fetches that follow; an empty function: none.
     virtual void setFetchProgress(FetchProgress progress) { (void)progress; }
+    // The statements run in this process (an embedded database), not on a server.
+    virtual bool runsInProcess() const { return false; }
     // The server went away under a statement (ConnectionLost was thrown): connecting again may help.
     virtual bool connectionLost() const { return false; }
 };

@@ -44,6 +44,21 @@ bool Connection::connected() const {
     return backend_ && backend_->connected();
 }
 
+bool Connection::runsStatementsInProcess() const {
+    const std::lock_guard lock(mutex_);
+    return backend_ && backend_->runsInProcess();
+}
+
+std::unique_ptr<Connection> Connection::twin() const {
+    auto twin = std::make_unique<Connection>();
+    {
+        const std::lock_guard lock(mutex_);
+        twin->params_ = params_;
+        twin->afterConnect = afterConnect;
+    }
+    return twin;
+}
+
 Backend& Connection::backend() {
     if (reconnect_) {
         reconnect_ = false;

@@ -31,6 +31,13 @@ public:
     void close();
     bool connected() const;
 
+    // Whether this connection's statements are worked out by this process (the embedded
+    // database), so that statements on twin connections share out this machine's processors.
+    bool runsStatementsInProcess() const;
+    // Another connection to the same database, with the same parameters and after-connect step,
+    // not yet open. What a statement changed later in this one's session is not carried over.
+    std::unique_ptr<Connection> twin() const;
+
     // Used by queries. Throw DatabaseError when the connection is closed or the database refuses.
     // When the server went away under a statement (ConnectionLost), the next statement connects
     // again first (the after-connect step included), so that a run after the server is back works.

@@ -88,6 +88,14 @@ public:
     // In-memory edit of one field; the value is converted to the field's type.
     void setValue(int row, int column, const QVariant& value);
 
+    // One result fetched in parts made into one dataset. Each part holds its rows in the order of
+    // the statement, ascending on the `keys` columns as the database sorts them (nulls last, texts
+    // in their byte order); the result keeps that order, and on equal keys a row of an earlier
+    // part comes first. The parts must have the same fields; a field that is all nulls in a part
+    // takes its type from the others, and whole numbers meeting decimals become decimals. Empty
+    // when the parts' types disagree otherwise (the caller fetches the result in one piece then).
+    static std::unique_ptr<Dataset> mergeSorted(std::vector<std::unique_ptr<Dataset>> parts, const std::vector<int>& keys);
+
 private:
     // Columns apart, each a kind and a value per row: nine bytes a cell, and a column grows alone.
     // A text that repeats is kept once as a QString (Text); one that does not stays in the UTF-8
@@ -127,6 +135,8 @@ private:
     // Throws std::out_of_range for a row or column that does not exist.
     std::size_t at(int row, int column) const;
     Kind kind(int row, int column) const { return columns_[column].kinds[at(row, column)]; }
+    // How the rows compare on one column, as the database's ORDER BY puts them.
+    static int compareCells(const Dataset& a, int rowA, const Dataset& b, int rowB, int column);
     Value payload(int row, int column) const { return columns_[column].valueAt(at(row, column)); }
     Cell cell(int row, int column);
 

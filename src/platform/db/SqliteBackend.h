@@ -27,6 +27,7 @@ public:
     void execute(const QString& sql, const ParamList& params) override;
     void setFetchProgress(FetchProgress progress) override;
     bool connectionLost() const override;
+    bool runsInProcess() const override { return true; }
 
 private:
     std::unique_ptr<Dataset> fetchRows(const QString& sql, const ParamList& params);

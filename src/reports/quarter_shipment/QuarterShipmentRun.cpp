@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/FormatSettings.h"
+#include "platform/db/PartedFetch.h"
 #include "platform/report/ReportModel.h"
 #include "reports/quarter_shipment/QuarterShipmentReport.h"
 #include "reports/quarter_shipment/Statements.h"
@@ -108,14 +109,34 @@ bool QuarterShipmentRun::fetch(const RunFilters& filters, const std::function<bo
     prepareLegendQuery(Q_Legenda, bound);
     setDateTexts();
 
-    {
-        const db::FetchProgressScope watched(connection_, progress ? progress : [](int) { return true; });
-        Q_Relatorio.open();
-    }
-    cds_Relatorio = Q_Relatorio.takeDataset();
+    cds_Relatorio = fetchReportRows(progress ? progress : [](int) { return true; });
     if (cds_Relatorio->isEmpty()) return false;
     cds_Relatorio->first();
     return true;
+}
+
+std::unique_ptr<db::Dataset> QuarterShipmentRun::fetchReportRows(const std::function<bool(int rows)>& progress) {
+    // On the embedded database the statement's work is this machine's: a slaughter period of
+    // several days is fetched as two halves of its days, side by side on two connections, and
+    // merged in the statement's order. A row of one day never merges with another day's in the
+    // statement's DISTINCT (its traceability text carries the day), so the halves hold exactly the
+    // rows of the whole period.
+    const std::optional<DatePeriod>& abate = filters_.abate;
+    if (abate && abate->first < abate->last && connection_.runsStatementsInProcess()) {
+        const QDate lastOfFirstHalf = abate->first.addDays(abate->first.daysTo(abate->last) / 2);
+        std::vector<db::ParamList> halves(2, Q_Relatorio.params());
+        auto setBound = [](db::ParamList& params, const char* name, const QDateTime& moment) {
+            for (db::Param& param : params)
+                if (param.name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0) param.setAsDateTime(moment);
+        };
+        // To the last second of the first half's last day, as the whole period's bounds compare.
+        setBound(halves[0], "DATA_ABATE_FINAL", QDateTime(lastOfFirstHalf, QTime(23, 59, 59)));
+        setBound(halves[1], "DATA_ABATE_INICIAL", QDateTime(lastOfFirstHalf.addDays(1), QTime(0, 0)));
+        if (auto rows = db::fetchInParts(connection_, Q_Relatorio.text(), halves, kOrdemRelatorio, progress)) return rows;
+    }
+    const db::FetchProgressScope watched(connection_, progress);
+    Q_Relatorio.open();
+    return Q_Relatorio.takeDataset();
 }
 
 bool QuarterShipmentRun::emissionDateWanted(double codigoEmpresa) {

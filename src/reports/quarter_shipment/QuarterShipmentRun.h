@@ -128,6 +128,8 @@ public:
 
 private:
     void setDateTexts();
+    // The report statement's rows for the bound filters, fetched in one piece or in parts.
+    std::unique_ptr<db::Dataset> fetchReportRows(const std::function<bool(int rows)>& progress);
     // Fetches the legend's rows once per production of the report (or for the spreadsheet),
     // taking them from the fetch started with the report when it was for the same line.
     void openLegend(double idLinhaProducao);

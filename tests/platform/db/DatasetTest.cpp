@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/db/Dataset.h"
 
 using namespace r14::db;
@@ -186,4 +189,99 @@ TEST(Dataset, TextsReadBackWhetherTheirColumnKeepsSharingThemOrNot) {
             EXPECT_EQ(rows->asString(row, 0), expected) << row << (repeating ? " repeating" : " unique");
         }
     }
+}
+
+namespace {
+// A part of a result: rows of (GRUPO text, NUMERO whole, ORIGEM text), sorted as the statement sorts.
+struct PartRow {
+    const char* grupo;  // nullptr: null
+    std::int64_t numero;
+    const char* origem;
+};
+std::unique_ptr<Dataset> part(std::initializer_list<PartRow> rows) {
+    Dataset::Builder b({QStringLiteral("GRUPO"), QStringLiteral("NUMERO"), QStringLiteral("ORIGEM")}, {});
+    for (const PartRow& row : rows) {
+        if (row.grupo) b.addText(row.grupo);
+        else b.addNull();
+        b.addInteger(row.numero);
+        b.addText(row.origem);
+    }
+    return b.finish();
+}
+std::vector<std::unique_ptr<Dataset>> parts(std::unique_ptr<Dataset> a, std::unique_ptr<Dataset> b) {
+    std::vector<std::unique_ptr<Dataset>> both;
+    both.push_back(std::move(a));
+    both.push_back(std::move(b));
+    return both;
+}
+}  // namespace
+
+TEST(Dataset, PartsMergeInTheStatementsOrderWithNullsLastAndTiesFromTheEarlierPart) {
+    // "\uFFFD" sorts before "😀" by code point (and by UTF-8 byte), though not by UTF-16 unit.
+    auto merged = Dataset::mergeSorted(parts(part({{"Dianteiro", 2, "a1"},
+                                                   {"Dianteiro", 7, "a2"},
+                                                   {"Traseiro", 1, "a3"},
+                                                   {"\xEF\xBF\xBD", 1, "a4"},
+                                                   {nullptr, 1, "a5"}}),
+                                             part({{"Dianteiro", 2, "b1"},
+                                                   {"Ponta de Agulha", 0, "b2"},
+                                                   {"Traseiro", 10, "b3"},
+                                                   {"\xF0\x9F\x98\x80", 0, "b4"},
+                                                   {nullptr, 0, "b5"}})),
+                                       {0, 1});
+    ASSERT_NE(merged, nullptr);
+    QStringList order;
+    for (int row = 0; row < merged->rowCount(); ++row) order << merged->asString(row, 2);
+    EXPECT_EQ(order.join(' '), "a1 b1 a2 b2 a3 b3 a4 b4 b5 a5");
+    EXPECT_EQ(merged->asString(3, 0), "Ponta de Agulha");
+    EXPECT_EQ(merged->asString(7, 0), QString::fromUtf8("\xF0\x9F\x98\x80"));
+    EXPECT_TRUE(merged->isNull(8, 0));
+    EXPECT_EQ(merged->recNo(), 0);
+}
+
+TEST(Dataset, PartsAgreeOnTheirFieldTypesOrAreNotMerged) {
+    using Fill = std::function<void(Dataset::Builder&)>;
+    struct Case {
+        const char* what;
+        Fill first, second;
+        std::optional<FieldType> merged;  // none: not mergeable
+    };
+    const Case cases[] = {
+        {"all nulls in one part", [](auto& b) { b.addNull(); }, [](auto& b) { b.addText("2026-11-03 00:00:00"); }, FieldType::DateTimeStamp},
+        {"whole numbers and decimals", [](auto& b) { b.addInteger(3); }, [](auto& b) { b.addReal(2.5); }, FieldType::Double},
+        {"numbers and texts", [](auto& b) { b.addInteger(3); }, [](auto& b) { b.addText("x"); }, std::nullopt},
+        {"dates and texts", [](auto& b) { b.addText("2026-11-03 00:00:00"); }, [](auto& b) { b.addText("x"); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto merged = Dataset::mergeSorted(parts(column({}, c.first), column({}, c.second)), {0});
+        ASSERT_EQ(merged != nullptr, c.merged.has_value()) << c.what;
+        if (!merged) continue;
+        EXPECT_STREQ(fieldTypeName(merged->field(0).type), fieldTypeName(*c.merged)) << c.what;
+        EXPECT_EQ(merged->rowCount(), 2) << c.what;
+    }
+    auto dates = Dataset::mergeSorted(parts(column({}, [](auto& b) { b.addNull(); }),
+                                            column({}, [](auto& b) { b.addText("2026-11-03 00:00:00"); })),
+                                      {0});
+    EXPECT_EQ(dates->asString(0, 0), "03/11/2026");
+    EXPECT_TRUE(dates->isNull(1, 0));
+}
+
+TEST(Dataset, MergedTextsReadBackWhetherTheirPartsSharedThemOrNot) {
+    // The first part's codes never repeat (kept as they came), the second's do (shared); both in
+    // text order, their values interleave.
+    auto code = [](int n) { return QStringLiteral("Peça %1").arg(n, 5, 10, QLatin1Char('0')); };
+    std::vector<QString> first, second, expected;
+    for (int i = 0; i < 3000; ++i) {
+        first.push_back(code(2 * i + 1));
+        second.push_back(code(2 * (i / 100) * 100));
+    }
+    std::merge(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(expected));
+    auto texts = [](const std::vector<QString>& values) {
+        return column({DriverType::String}, [&](Dataset::Builder& b) {
+            for (const QString& value : values) b.addText(value.toStdString());
+        });
+    };
+    auto merged = Dataset::mergeSorted(parts(texts(first), texts(second)), {0});
+    ASSERT_EQ(merged->rowCount(), 6000);
+    for (int row = 0; row < 6000; ++row) ASSERT_EQ(merged->asString(row, 0), expected[row]) << row;
 }

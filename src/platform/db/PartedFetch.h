@@ -1,0 +1,28 @@
+#pragma once
+// One statement fetched in parts at the same time, each part on a connection of its own, and the
+// parts merged in the statement's order. For a long report on the embedded database, where the
+// statement's work is this machine's and one processor would do it all.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Param.h"
+
+namespace r14::db {
+
+// `sql` sorts its rows ascending on `orderFields`; each part is its parameters' values, and no
+// two parts select the same row. On equal keys a row of an earlier part comes first. The first
+// part runs on `connection` on the calling thread; each other part on a twin of `connection` (see
+// Connection::twin) opened on a thread of its own for this fetch. `progress` is called on the
+// calling thread only, with the rows of every part fetched so far; refusing stops every part
+// (FetchCancelled). Once every part has ended, a part's failure is thrown (one that caused the
+// others to stop rather than the stops). Empty when the parts' rows cannot be merged (their field
+// types disagree): the statement is then best fetched in one piece.
+std::unique_ptr<Dataset> fetchInParts(Connection& connection, const QString& sql, const std::vector<ParamList>& parts,
+                                      const QStringList& orderFields, const FetchProgress& progress);
+
+}  // namespace r14::db

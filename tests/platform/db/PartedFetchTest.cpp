@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/db/Connection.h"
+#include "platform/db/PartedFetch.h"
+#include "platform/db/Query.h"
+#include "support/SqliteFile.h"
+#include "support/TempDir.h"
+
+using namespace r14::db;
+
+namespace {
+
+// Pieces of 40 days, 5,000 a day, sorted on a group and a number that run across the days: the
+// days' halves interleave in the result.
+const QString kPieces = QStringLiteral(
+    "select p.dia, case mod(p.n, 3) when 0 then 'Dianteiro' when 1 then 'Traseiro' end grupo, mod(p.n, 997) numero, "
+    "       'peça ' || p.dia || '-' || p.n peca, 1 / (case when p.dia = :DIA_RECUSADO then 0 else 1 end) conta "
+    "  from peca p where p.dia between :PRIMEIRO and :ULTIMO "
+    " order by grupo, numero, dia, peca");
+
+class FetchInPartsOnSqlite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString path = dir_.path("plain.db");
+        r14::test::writeSqliteFile(path.toStdString(), R"(
+            CREATE TABLE PECA (DIA INTEGER, N INTEGER);
+            WITH RECURSIVE S(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM S WHERE I < 199999)
+            INSERT INTO PECA SELECT I / 5000 + 1, I FROM S;
+        )");
+        connection_.params().database = path;
+        connection_.params().userName = QStringLiteral("tester");
+        connection_.open();
+    }
+
+    ParamList params(int primeiro, int ultimo, int recusado = 0) {
+        Query query(connection_);
+        query.setSql({kPieces});
+        query.paramByName(QStringLiteral("PRIMEIRO")).setAsInteger(primeiro);
+        query.paramByName(QStringLiteral("ULTIMO")).setAsInteger(ultimo);
+        query.paramByName(QStringLiteral("DIA_RECUSADO")).setAsInteger(recusado);
+        return query.params();
+    }
+
+    std::unique_ptr<Dataset> fetchHalves(const FetchProgress& progress = {}, int recusado = 0) {
+        return fetchInParts(connection_, kPieces, {params(1, 20, recusado), params(21, 40, recusado)},
+                            {QStringLiteral("GRUPO"), QStringLiteral("NUMERO")}, progress);
+    }
+
+    r14::test::TempDir dir_;
+    Connection connection_;
+};
+
+}  // namespace
+
+TEST_F(FetchInPartsOnSqlite, TheHalvesMergeIntoTheWholeStatementsRowsInItsOrder) {
+    ASSERT_TRUE(connection_.runsStatementsInProcess());
+    const std::unique_ptr<Dataset> whole = connection_.fetch(kPieces, params(1, 40));
+    const std::unique_ptr<Dataset> merged = fetchHalves();
+    ASSERT_NE(merged, nullptr);
+    ASSERT_EQ(merged->rowCount(), 200000);
+    ASSERT_EQ(whole->rowCount(), 200000);
+    for (int row = 0; row < whole->rowCount(); ++row)
+        for (int column = 0; column < whole->fieldCount(); ++column)
+            ASSERT_EQ(merged->value(row, column), whole->value(row, column)) << row << " " << column;
+    // The connection is free for the next statement.
+    EXPECT_EQ(connection_.fetch(QStringLiteral("select count(*) from peca"), {})->asString(0, 0), "200000");
+}
+
+TEST_F(FetchInPartsOnSqlite, ProgressCountsEveryPartOnTheCallersThreadAndARefusalStopsThemAll) {
+    const std::thread::id caller = std::this_thread::get_id();
+    bool otherThread = false;
+    int lastCount = 0;
+    EXPECT_THROW(fetchHalves([&](int rows) {
+                     otherThread |= std::this_thread::get_id() != caller;
+                     lastCount = rows;
+                     return rows < 30000;
+                 }),
+                 FetchCancelled);
+    EXPECT_FALSE(otherThread);
+    EXPECT_GE(lastCount, 30000);
+
+    int highest = 0;
+    const std::unique_ptr<Dataset> merged = fetchHalves([&](int rows) {
+        highest = std::max(highest, rows);
+        return true;
+    });
+    EXPECT_GT(highest, 100000);  // more than the calling thread's half alone
+    EXPECT_LE(highest, 200000);
+    EXPECT_EQ(merged->rowCount(), 200000);
+}
+
+TEST_F(FetchInPartsOnSqlite, APartsFailureIsThrownRatherThanTheStopItCausedInTheOthers) {
+    for (const int recusado : {5, 35}) {
+        try {
+            fetchHalves({}, recusado);
+            ADD_FAILURE() << "day " << recusado << " fetched";
+        } catch (const FetchCancelled&) {
+            ADD_FAILURE() << "day " << recusado << ": the stop was thrown";
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("divisor is equal to zero"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(connection_.fetch(QStringLiteral("select count(*) from peca"), {})->asString(0, 0), "200000");
+}
