@@ -129,7 +129,7 @@ void Dataset::Column::narrowValues() {
     narrow.resize(kinds.size());
     for (std::size_t r = 0; r < kinds.size(); ++r)
         narrow[r] = kinds[r] == Int ? static_cast<std::int32_t>(values[r].i) : static_cast<std::int32_t>(values[r].index);
-    values = {};
+    values = std::vector<Value>();  // gives the room back, as assigning {} would not
     isNarrow = true;
 }
 
@@ -137,7 +137,7 @@ void Dataset::Column::widenValues() {
     if (!isNarrow) return;
     values.resize(kinds.size());
     for (std::size_t r = 0; r < kinds.size(); ++r) values[r] = valueAt(r);
-    narrow = {};
+    narrow = std::vector<std::int32_t>();
     isNarrow = false;
 }
 
