@@ -121,9 +121,12 @@ std::unique_ptr<db::Dataset> QuarterShipmentRun::fetchReportRows(const std::func
     // merged in the statement's order. A row of one day never merges with another day's in the
     // statement's DISTINCT (its traceability text carries the day), so the halves hold exactly the
     // rows of the whole period.
+    // Days after today have no slaughter yet: the halves share out the days up to today (the
+    // second still reads to the end of the period).
     const std::optional<DatePeriod>& abate = filters_.abate;
-    if (abate && abate->first < abate->last && connection_.runsStatementsInProcess()) {
-        const QDate lastOfFirstHalf = abate->first.addDays(abate->first.daysTo(abate->last) / 2);
+    const QDate lastSlaughter = abate ? std::min(abate->last, QDate::currentDate()) : QDate();
+    if (abate && abate->first < lastSlaughter && connection_.runsStatementsInProcess()) {
+        const QDate lastOfFirstHalf = abate->first.addDays(abate->first.daysTo(lastSlaughter) / 2);
         std::vector<db::ParamList> halves(2, Q_Relatorio.params());
         auto setBound = [](db::ParamList& params, const char* name, const QDateTime& moment) {
             for (db::Param& param : params)
