@@ -1,5 +1,6 @@
 #include "platform/db/PartedFetch.h"
 
+#include <QRegularExpression>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -17,6 +18,25 @@ struct SharedProgress {
 };
 
 }  // namespace
+
+QStringList plainOrderColumns(const QString& sql) {
+    static const QRegularExpression orderBy(QStringLiteral(R"(\bORDER\s+BY\b)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression plainName(QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_$#]*$)"));
+    QRegularExpressionMatch last;
+    for (auto found = orderBy.globalMatch(sql); found.hasNext();) last = found.next();
+    if (!last.hasMatch()) return {};
+    QString tail = sql.mid(last.capturedEnd()).trimmed();
+    if (tail.endsWith(QLatin1Char(';'))) tail.chop(1);
+    QStringList columns;
+    for (const QString& item : tail.split(QLatin1Char(','))) {
+        const QString column = item.trimmed();
+        // A parenthesis closes an inner query's ORDER BY; DESC, NULLS, positions and expressions
+        // are not merged.
+        if (!plainName.match(column).hasMatch()) return {};
+        columns << column;
+    }
+    return columns;
+}
 
 std::unique_ptr<Dataset> fetchInParts(Connection& connection, const QString& sql, const std::vector<ParamList>& parts,
                                       const QStringList& orderFields, const FetchProgress& progress) {

@@ -25,4 +25,8 @@ namespace r14::db {
 std::unique_ptr<Dataset> fetchInParts(Connection& connection, const QString& sql, const std::vector<ParamList>& parts,
                                       const QStringList& orderFields, const FetchProgress& progress);
 
+// The columns the statement's final ORDER BY sorts on, when every one is a plain column name sorted
+// ascending, as fetchInParts merges; empty otherwise, or when the statement ends in no ORDER BY.
+QStringList plainOrderColumns(const QString& sql);
+
 }  // namespace r14::db

@@ -125,7 +125,9 @@ std::unique_ptr<db::Dataset> QuarterShipmentRun::fetchReportRows(const std::func
     // second still reads to the end of the period).
     const std::optional<DatePeriod>& abate = filters_.abate;
     const QDate lastSlaughter = abate ? std::min(abate->last, QDate::currentDate()) : QDate();
-    if (abate && abate->first < lastSlaughter && connection_.runsStatementsInProcess()) {
+    const QString statement = Q_Relatorio.text();
+    const QStringList order = db::plainOrderColumns(statement);
+    if (abate && abate->first < lastSlaughter && !order.isEmpty() && connection_.runsStatementsInProcess()) {
         const QDate lastOfFirstHalf = abate->first.addDays(abate->first.daysTo(lastSlaughter) / 2);
         std::vector<db::ParamList> halves(2, Q_Relatorio.params());
         auto setBound = [](db::ParamList& params, const char* name, const QDateTime& moment) {
@@ -135,7 +137,7 @@ std::unique_ptr<db::Dataset> QuarterShipmentRun::fetchReportRows(const std::func
         // To the last second of the first half's last day, as the whole period's bounds compare.
         setBound(halves[0], "DATA_ABATE_FINAL", QDateTime(lastOfFirstHalf, QTime(23, 59, 59)));
         setBound(halves[1], "DATA_ABATE_INICIAL", QDateTime(lastOfFirstHalf.addDays(1), QTime(0, 0)));
-        if (auto rows = db::fetchInParts(connection_, Q_Relatorio.text(), halves, kOrdemRelatorio, progress)) return rows;
+        if (auto rows = db::fetchInParts(connection_, statement, halves, order, progress)) return rows;
     }
     const db::FetchProgressScope watched(connection_, progress);
     Q_Relatorio.open();

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 #include "platform/db/Query.h"
@@ -42,12 +41,6 @@ inline const QString kFiltroDataAbate = QStringLiteral("AND R.DATA_ABATE BETWEEN
 inline const QString kFiltroDataCarregamento =
     QStringLiteral("AND IPL.DATA_MOVIMENTACAO BETWEEN :DATA_CARREGA_INI AND :DATA_CARREGA_FIM");
 inline const QString kFiltroRomaneio = QStringLiteral("AND  P.SEQUENCIAL_ROMANEIO   = :SEQUENCIAL_ROMANEIO");
-
-// The report statement's ORDER BY, for its rows fetched in parts and merged.
-inline const QStringList kOrdemRelatorio = {
-    QStringLiteral("GRUPO"),         QStringLiteral("DATA_SAIDA"),     QStringLiteral("NUMERO_PEDIDO"),
-    QStringLiteral("NOTA_SAIDA"),    QStringLiteral("CODIGO_CAMARA"),  QStringLiteral("CODIGO_PRODUTO"),
-    QStringLiteral("LOTE"),          QStringLiteral("ORDEM"),          QStringLiteral("BANDA")};
 
 // `query` holds the report statement as designed; its markers are replaced and its parameters bound.
 void prepareReportQuery(db::Query& query, const ReportFilters& filters);

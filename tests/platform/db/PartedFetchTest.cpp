@@ -104,3 +104,25 @@ TEST_F(FetchInPartsOnSqlite, APartsFailureIsThrownRatherThanTheStopItCausedInThe
     }
     EXPECT_EQ(connection_.fetch(QStringLiteral("select count(*) from peca"), {})->asString(0, 0), "200000");
 }
+
+TEST(PlainOrderColumns, OnlyAFinalOrderOfPlainColumnsAscendingIsMerged) {
+    struct Case {
+        const char* sql;
+        QStringList columns;
+    };
+    const Case cases[] = {
+        {"select * from (select a, b from t union all select a, b from u)\n ORDER BY GRUPO, DATA_SAIDA, BANDA",
+         {"GRUPO", "DATA_SAIDA", "BANDA"}},
+        {"select a from t order by a;", {"a"}},
+        {"select a from t order  by\n a ,b", {"a", "b"}},
+        {"select a from t", {}},
+        {"select a from t order by 1", {}},
+        {"select a from t order by a desc", {}},
+        {"select a from t order by a nulls first", {}},
+        {"select a from t order by t.a", {}},
+        {"select a from t order by nvl(a, 0)", {}},
+        {"select * from (select a from t order by a) x", {}},
+        {"select a from t order by", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plainOrderColumns(QString::fromUtf8(c.sql)), c.columns) << c.sql;
+}
