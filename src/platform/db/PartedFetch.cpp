@@ -3,7 +3,9 @@
 #include <QRegularExpression>
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <future>
+#include <thread>
 
 namespace r14::db {
 
@@ -41,21 +43,34 @@ QStringList plainOrderColumns(const QString& sql) {
 std::unique_ptr<Dataset> fetchInParts(Connection& connection, const QString& sql, const std::vector<ParamList>& parts,
                                       const QStringList& orderFields, const FetchProgress& progress) {
     if (parts.empty()) throw std::logic_error("A statement fetched in no parts");
+    const int partCount = static_cast<int>(parts.size());
     SharedProgress shared;
+    std::atomic<int> nextPart{0};
+    std::vector<std::unique_ptr<Dataset>> rows(parts.size());  // each written by the thread that took its part
+    // The next part nobody has taken, or -1 when there is none (or every thread is to stop).
+    auto takePart = [&] {
+        const int part = shared.stop ? partCount : nextPart++;
+        return part < partCount ? part : -1;
+    };
 
-    std::vector<std::future<std::unique_ptr<Dataset>>> others;
-    for (std::size_t p = 1; p < parts.size(); ++p) {
-        // Made here: the first part holds `connection` for as long as it fetches.
-        others.push_back(std::async(std::launch::async, [twin = connection.twin(), &sql, &shared, &params = parts[p]] {
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, partCount);
+    std::vector<std::future<void>> others;
+    for (int t = 1; t < threads; ++t) {
+        // Made here: the calling thread holds `connection` for as long as it fetches.
+        others.push_back(std::async(std::launch::async, [&, twin = connection.twin()] {
             try {
                 twin->open();
-                int counted = 0;
-                const FetchProgressScope watched(*twin, [&](int rows) {
-                    shared.otherRows += rows - counted;
-                    counted = rows;
+                int counted = 0;  // of the part under way, already in otherRows
+                const FetchProgressScope watched(*twin, [&](int fetched) {
+                    shared.otherRows += fetched - counted;
+                    counted = fetched;
                     return !shared.stop.load();
                 });
-                return twin->fetch(sql, params);
+                for (int part = takePart(); part >= 0; part = takePart()) {
+                    counted = 0;
+                    rows[static_cast<std::size_t>(part)] = twin->fetch(sql, parts[static_cast<std::size_t>(part)]);
+                    shared.otherRows += rows[static_cast<std::size_t>(part)]->rowCount() - counted;
+                }
             } catch (...) {
                 shared.stop = true;
                 throw;
@@ -64,26 +79,30 @@ std::unique_ptr<Dataset> fetchInParts(Connection& connection, const QString& sql
     }
     auto report = [&](int ownRows) { return !shared.stop && (!progress || progress(ownRows + shared.otherRows)); };
 
-    std::vector<std::unique_ptr<Dataset>> rows(parts.size());
     std::exception_ptr failure;
     try {
-        const FetchProgressScope watched(connection, [&](int ownRows) {
-            if (report(ownRows)) return true;
+        int ownRows = 0;  // of the calling thread's finished parts
+        const FetchProgressScope watched(connection, [&](int fetched) {
+            if (report(ownRows + fetched)) return true;
             shared.stop = true;
             return false;
         });
-        rows.front() = connection.fetch(sql, parts.front());
-        const int ownRows = rows.front()->rowCount();
+        for (int part = takePart(); part >= 0; part = takePart()) {
+            rows[static_cast<std::size_t>(part)] = connection.fetch(sql, parts[static_cast<std::size_t>(part)]);
+            ownRows += rows[static_cast<std::size_t>(part)]->rowCount();
+        }
         for (auto& other : others) {
             while (other.wait_for(kProgressInterval) != std::future_status::ready) {
                 if (!report(ownRows)) shared.stop = true;
             }
         }
+        // Refused while no statement ran: parts were left untaken.
+        if (shared.stop) throw FetchCancelled();
     } catch (...) {
         shared.stop = true;
         failure = std::current_exception();
     }
-    // Every part ends before this returns: the connections and the statement are the caller's.
+    // Every thread ends before this returns: the connections and the statement are the caller's.
     // A part's own failure says more than the cancel it caused in the others.
     auto isCancel = [](const std::exception_ptr& e) {
         try {
@@ -94,9 +113,9 @@ std::unique_ptr<Dataset> fetchInParts(Connection& connection, const QString& sql
             return false;
         }
     };
-    for (std::size_t p = 0; p < others.size(); ++p) {
+    for (auto& other : others) {
         try {
-            rows[p + 1] = others[p].get();
+            other.get();
         } catch (...) {
             if (!failure || (isCancel(failure) && !isCancel(std::current_exception()))) failure = std::current_exception();
         }

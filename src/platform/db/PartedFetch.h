@@ -15,13 +15,14 @@
 namespace r14::db {
 
 // `sql` sorts its rows ascending on `orderFields`; each part is its parameters' values, and no
-// two parts select the same row. On equal keys a row of an earlier part comes first. The first
-// part runs on `connection` on the calling thread; each other part on a twin of `connection` (see
-// Connection::twin) opened on a thread of its own for this fetch. `progress` is called on the
-// calling thread only, with the rows of every part fetched so far; refusing stops every part
-// (FetchCancelled). Once every part has ended, a part's failure is thrown (one that caused the
-// others to stop rather than the stops). Empty when the parts' rows cannot be merged (their field
-// types disagree): the statement is then best fetched in one piece.
+// two parts select the same row. On equal keys a row of an earlier part comes first. The calling
+// thread fetches on `connection`; one more thread for each further processor (no more threads than
+// parts) fetches on a twin of `connection` (see Connection::twin) opened for this fetch. Each
+// thread takes the next part nobody has taken, so that a thread whose parts go faster takes more.
+// `progress` is called on the calling thread only, with the rows of every part fetched so far;
+// refusing stops every part (FetchCancelled). Once every thread has ended, a part's failure is
+// thrown (one that caused the others to stop rather than the stops). Empty when the parts' rows
+// cannot be merged (their field types disagree): the statement is then best fetched in one piece.
 std::unique_ptr<Dataset> fetchInParts(Connection& connection, const QString& sql, const std::vector<ParamList>& parts,
                                       const QStringList& orderFields, const FetchProgress& progress);
 

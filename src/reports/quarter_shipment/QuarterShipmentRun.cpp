@@ -14,6 +14,12 @@ namespace r14::reports {
 
 namespace {
 
+// A slaughter period on the embedded database is fetched in parts of about three days: small
+// enough that each part sorts and weeds out its repeated rows in memory and that a processor whose
+// parts go faster takes more of them, few enough that merging them stays cheap.
+constexpr qint64 kDaysPerPart = 3;
+constexpr qint64 kMostParts = 12;
+
 // Blank: nothing but spaces and control characters (line breaks included).
 bool isBlank(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
@@ -117,27 +123,33 @@ bool QuarterShipmentRun::fetch(const RunFilters& filters, const std::function<bo
 
 std::unique_ptr<db::Dataset> QuarterShipmentRun::fetchReportRows(const std::function<bool(int rows)>& progress) {
     // On the embedded database the statement's work is this machine's: a slaughter period of
-    // several days is fetched as two halves of its days, side by side on two connections, and
-    // merged in the statement's order. A row of one day never merges with another day's in the
-    // statement's DISTINCT (its traceability text carries the day), so the halves hold exactly the
-    // rows of the whole period.
-    // Days after today have no slaughter yet: the halves share out the days up to today (the
-    // second still reads to the end of the period).
+    // several days is fetched as parts of a few days each, shared out among the processors on
+    // connections of their own, and merged in the statement's order. A row of one day never merges
+    // with another day's in the statement's DISTINCT (its traceability text carries the day), so
+    // the parts hold exactly the rows of the whole period. Days after today have no slaughter yet:
+    // the parts share out the days up to today (the last still reads to the end of the period).
     const std::optional<DatePeriod>& abate = filters_.abate;
     const QDate lastSlaughter = abate ? std::min(abate->last, QDate::currentDate()) : QDate();
     const QString statement = Q_Relatorio.text();
     const QStringList order = db::plainOrderColumns(statement);
     if (abate && abate->first < lastSlaughter && !order.isEmpty() && connection_.runsStatementsInProcess()) {
-        const QDate lastOfFirstHalf = abate->first.addDays(abate->first.daysTo(lastSlaughter) / 2);
-        std::vector<db::ParamList> halves(2, Q_Relatorio.params());
+        const qint64 days = abate->first.daysTo(lastSlaughter) + 1;
+        const int count = static_cast<int>(std::clamp<qint64>(days / kDaysPerPart, 2, kMostParts));
         auto setBound = [](db::ParamList& params, const char* name, const QDateTime& moment) {
             for (db::Param& param : params)
                 if (param.name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0) param.setAsDateTime(moment);
         };
-        // To the last second of the first half's last day, as the whole period's bounds compare.
-        setBound(halves[0], "DATA_ABATE_FINAL", QDateTime(lastOfFirstHalf, QTime(23, 59, 59)));
-        setBound(halves[1], "DATA_ABATE_INICIAL", QDateTime(lastOfFirstHalf.addDays(1), QTime(0, 0)));
-        if (auto rows = db::fetchInParts(connection_, statement, halves, order, progress)) return rows;
+        std::vector<db::ParamList> parts;
+        for (int part = 0; part < count; ++part) {
+            db::ParamList params = Q_Relatorio.params();
+            // From the first second of a part's first day to the last second of its last day, as
+            // the whole period's bounds compare.
+            if (part > 0) setBound(params, "DATA_ABATE_INICIAL", QDateTime(abate->first.addDays(days * part / count), QTime(0, 0)));
+            if (part < count - 1)
+                setBound(params, "DATA_ABATE_FINAL", QDateTime(abate->first.addDays(days * (part + 1) / count - 1), QTime(23, 59, 59)));
+            parts.push_back(std::move(params));
+        }
+        if (auto rows = db::fetchInParts(connection_, statement, parts, order, progress)) return rows;
     }
     const db::FetchProgressScope watched(connection_, progress);
     Q_Relatorio.open();

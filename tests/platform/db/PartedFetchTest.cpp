@@ -43,9 +43,14 @@ protected:
         return query.params();
     }
 
+    // The 40 days in `count` parts of consecutive days.
+    std::unique_ptr<Dataset> fetchParts(int count, const FetchProgress& progress = {}, int recusado = 0) {
+        std::vector<ParamList> parts;
+        for (int part = 0; part < count; ++part) parts.push_back(params(40 * part / count + 1, 40 * (part + 1) / count, recusado));
+        return fetchInParts(connection_, kPieces, parts, {QStringLiteral("GRUPO"), QStringLiteral("NUMERO")}, progress);
+    }
     std::unique_ptr<Dataset> fetchHalves(const FetchProgress& progress = {}, int recusado = 0) {
-        return fetchInParts(connection_, kPieces, {params(1, 20, recusado), params(21, 40, recusado)},
-                            {QStringLiteral("GRUPO"), QStringLiteral("NUMERO")}, progress);
+        return fetchParts(2, progress, recusado);
     }
 
     r14::test::TempDir dir_;
@@ -54,16 +59,19 @@ protected:
 
 }  // namespace
 
-TEST_F(FetchInPartsOnSqlite, TheHalvesMergeIntoTheWholeStatementsRowsInItsOrder) {
+TEST_F(FetchInPartsOnSqlite, ThePartsMergeIntoTheWholeStatementsRowsInItsOrder) {
     ASSERT_TRUE(connection_.runsStatementsInProcess());
     const std::unique_ptr<Dataset> whole = connection_.fetch(kPieces, params(1, 40));
-    const std::unique_ptr<Dataset> merged = fetchHalves();
-    ASSERT_NE(merged, nullptr);
-    ASSERT_EQ(merged->rowCount(), 200000);
     ASSERT_EQ(whole->rowCount(), 200000);
-    for (int row = 0; row < whole->rowCount(); ++row)
-        for (int column = 0; column < whole->fieldCount(); ++column)
-            ASSERT_EQ(merged->value(row, column), whole->value(row, column)) << row << " " << column;
+    // As many parts as threads, and more parts than threads (each thread takes the next).
+    for (const int count : {2, 5}) {
+        const std::unique_ptr<Dataset> merged = fetchParts(count);
+        ASSERT_NE(merged, nullptr);
+        ASSERT_EQ(merged->rowCount(), 200000) << count;
+        for (int row = 0; row < whole->rowCount(); ++row)
+            for (int column = 0; column < whole->fieldCount(); ++column)
+                ASSERT_EQ(merged->value(row, column), whole->value(row, column)) << count << " parts, " << row << " " << column;
+    }
     // The connection is free for the next statement.
     EXPECT_EQ(connection_.fetch(QStringLiteral("select count(*) from peca"), {})->asString(0, 0), "200000");
 }
@@ -94,7 +102,7 @@ TEST_F(FetchInPartsOnSqlite, ProgressCountsEveryPartOnTheCallersThreadAndARefusa
 TEST_F(FetchInPartsOnSqlite, APartsFailureIsThrownRatherThanTheStopItCausedInTheOthers) {
     for (const int recusado : {5, 35}) {
         try {
-            fetchHalves({}, recusado);
+            fetchParts(5, {}, recusado);
             ADD_FAILURE() << "day " << recusado << " fetched";
         } catch (const FetchCancelled&) {
             ADD_FAILURE() << "day " << recusado << ": the stop was thrown";
