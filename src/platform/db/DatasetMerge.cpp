@@ -131,6 +131,13 @@ std::unique_ptr<Dataset> Dataset::mergeSorted(std::vector<std::unique_ptr<Datase
     for (int column = 0; column < width; ++column) {
         Column& into = merged->columns_[column];
         std::vector<std::uint32_t> textBase, utf8Base, blobBase;
+        std::size_t texts = 0, utf8 = 0;
+        for (const auto& part : parts) {
+            texts += part->columns_[column].texts.size();
+            utf8 += part->columns_[column].utf8.size();
+        }
+        into.texts.reserve(texts);
+        into.utf8.reserve(utf8);
         for (const auto& part : parts) {
             const Column& from = part->columns_[column];
             textBase.push_back(static_cast<std::uint32_t>(into.texts.size()));
