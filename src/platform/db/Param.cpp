@@ -2,6 +2,12 @@
 
 namespace r14::db {
 
+Param* findParam(ParamList& params, const QString& name) {
+    for (Param& p : params)
+        if (p.name().compare(name, Qt::CaseInsensitive) == 0) return &p;
+    return nullptr;
+}
+
 void Param::setAsString(const QString& value) {
     type_ = ParamType::String;
     // Oracle keeps no empty texts: an empty string is a null.

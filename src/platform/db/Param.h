@@ -37,4 +37,7 @@ private:
 
 using ParamList = std::vector<Param>;
 
+// The parameter of that name (names ignore letter case), or none.
+Param* findParam(ParamList& params, const QString& name);
+
 }  // namespace r14::db

@@ -1,9 +1,9 @@
 #include "platform/db/PartedFetch.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -47,10 +47,14 @@ std::unique_ptr<Dataset> fetchInParts(Connection& connection, const QString& sql
     SharedProgress shared;
     std::atomic<int> nextPart{0};
     std::vector<std::unique_ptr<Dataset>> rows(parts.size());  // each written by the thread that took its part
-    // The next part nobody has taken, or -1 when there is none (or every thread is to stop).
-    auto takePart = [&] {
-        const int part = shared.stop ? partCount : nextPart++;
-        return part < partCount ? part : -1;
+    // Fetches on `on` the parts nobody has taken, one after another, until there are none (or
+    // every thread is to stop); `partDone` gets the rows of each.
+    auto fetchParts = [&](Connection& on, const auto& partDone) {
+        for (int part = shared.stop ? partCount : nextPart++; part < partCount; part = shared.stop ? partCount : nextPart++) {
+            auto& slot = rows[static_cast<std::size_t>(part)];
+            slot = on.fetch(sql, parts[static_cast<std::size_t>(part)]);
+            partDone(slot->rowCount());
+        }
     };
 
     const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, partCount);
@@ -66,11 +70,10 @@ std::unique_ptr<Dataset> fetchInParts(Connection& connection, const QString& sql
                     counted = fetched;
                     return !shared.stop.load();
                 });
-                for (int part = takePart(); part >= 0; part = takePart()) {
+                fetchParts(*twin, [&](int fetched) {
+                    shared.otherRows += fetched - counted;
                     counted = 0;
-                    rows[static_cast<std::size_t>(part)] = twin->fetch(sql, parts[static_cast<std::size_t>(part)]);
-                    shared.otherRows += rows[static_cast<std::size_t>(part)]->rowCount() - counted;
-                }
+                });
             } catch (...) {
                 shared.stop = true;
                 throw;
@@ -87,10 +90,7 @@ std::unique_ptr<Dataset> fetchInParts(Connection& connection, const QString& sql
             shared.stop = true;
             return false;
         });
-        for (int part = takePart(); part >= 0; part = takePart()) {
-            rows[static_cast<std::size_t>(part)] = connection.fetch(sql, parts[static_cast<std::size_t>(part)]);
-            ownRows += rows[static_cast<std::size_t>(part)]->rowCount();
-        }
+        fetchParts(connection, [&](int fetched) { ownRows += fetched; });
         for (auto& other : others) {
             while (other.wait_for(kProgressInterval) != std::future_status::ready) {
                 if (!report(ownRows)) shared.stop = true;

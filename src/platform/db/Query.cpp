@@ -29,9 +29,7 @@ ParamList& Query::params() {
 
 Param* Query::findParam(const QString& name) {
     syncParams();
-    for (Param& p : params_)
-        if (p.name().compare(name, Qt::CaseInsensitive) == 0) return &p;
-    return nullptr;
+    return db::findParam(params_, name);
 }
 
 Param& Query::paramByName(const QString& name) {

@@ -14,12 +14,6 @@ namespace r14::reports {
 
 namespace {
 
-// A slaughter period on the embedded database is fetched in parts of about three days: small
-// enough that each part sorts and weeds out its repeated rows in memory and that a processor whose
-// parts go faster takes more of them, few enough that merging them stays cheap.
-constexpr qint64 kDaysPerPart = 3;
-constexpr qint64 kMostParts = 12;
-
 // Blank: nothing but spaces and control characters (line breaks included).
 bool isBlank(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
@@ -133,22 +127,7 @@ std::unique_ptr<db::Dataset> QuarterShipmentRun::fetchReportRows(const std::func
     const QString statement = Q_Relatorio.text();
     const QStringList order = db::plainOrderColumns(statement);
     if (abate && abate->first < lastSlaughter && !order.isEmpty() && connection_.runsStatementsInProcess()) {
-        const qint64 days = abate->first.daysTo(lastSlaughter) + 1;
-        const int count = static_cast<int>(std::clamp<qint64>(days / kDaysPerPart, 2, kMostParts));
-        auto setBound = [](db::ParamList& params, const char* name, const QDateTime& moment) {
-            for (db::Param& param : params)
-                if (param.name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0) param.setAsDateTime(moment);
-        };
-        std::vector<db::ParamList> parts;
-        for (int part = 0; part < count; ++part) {
-            db::ParamList params = Q_Relatorio.params();
-            // From the first second of a part's first day to the last second of its last day, as
-            // the whole period's bounds compare.
-            if (part > 0) setBound(params, "DATA_ABATE_INICIAL", QDateTime(abate->first.addDays(days * part / count), QTime(0, 0)));
-            if (part < count - 1)
-                setBound(params, "DATA_ABATE_FINAL", QDateTime(abate->first.addDays(days * (part + 1) / count - 1), QTime(23, 59, 59)));
-            parts.push_back(std::move(params));
-        }
+        const std::vector<db::ParamList> parts = slaughterPeriodParts(Q_Relatorio, *abate, lastSlaughter);
         if (auto rows = db::fetchInParts(connection_, statement, parts, order, progress)) return rows;
     }
     const db::FetchProgressScope watched(connection_, progress);

@@ -1,5 +1,7 @@
 #include "reports/quarter_shipment/ReportQuery.h"
 
+#include <algorithm>
+
 #include "session/U_Rotinas7.h"
 
 namespace r14::reports {
@@ -43,6 +45,26 @@ void prepareReportQuery(db::Query& query, const ReportFilters& f) {
     query.paramByName(QStringLiteral("PESO_FINAL_EXPEDICAO")).setAsFloat(f.pesoFinalExpedicao ? 1 : 0);
     if (f.abate) query.paramByName(QStringLiteral("DATA_ABATE")).setAsDate(f.abate->first);
     else query.paramByName(QStringLiteral("DATA_ABATE")).clear();
+}
+
+std::vector<db::ParamList> slaughterPeriodParts(db::Query& query, const DatePeriod& abate, const QDate& lastSlaughter) {
+    // Small enough that each part sorts and weeds out its repeated rows in memory and that a
+    // processor whose parts go faster takes more of them, few enough that merging them stays cheap.
+    constexpr qint64 kDaysPerPart = 3;
+    constexpr qint64 kMostParts = 12;
+    const qint64 days = abate.first.daysTo(lastSlaughter) + 1;
+    const int count = static_cast<int>(std::clamp<qint64>(days / kDaysPerPart, 2, kMostParts));
+    auto dayOf = [&](int part) { return abate.first.addDays(days * part / count); };  // a part's first day
+    std::vector<db::ParamList> parts;
+    for (int part = 0; part < count; ++part) {
+        db::ParamList params = query.params();
+        if (part > 0) db::findParam(params, QStringLiteral("DATA_ABATE_INICIAL"))->setAsDateTime(QDateTime(dayOf(part), QTime(0, 0)));
+        if (part < count - 1)
+            db::findParam(params, QStringLiteral("DATA_ABATE_FINAL"))
+                ->setAsDateTime(QDateTime(dayOf(part + 1).addDays(-1), QTime(23, 59, 59)));
+        parts.push_back(std::move(params));
+    }
+    return parts;
 }
 
 void prepareLegendQuery(db::Query& query, const ReportFilters& f) {

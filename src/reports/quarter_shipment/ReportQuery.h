@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "platform/db/Query.h"
 
@@ -44,6 +45,12 @@ inline const QString kFiltroRomaneio = QStringLiteral("AND  P.SEQUENCIAL_ROMANEI
 
 // `query` holds the report statement as designed; its markers are replaced and its parameters bound.
 void prepareReportQuery(db::Query& query, const ReportFilters& filters);
+// The report statement's parameters (already bound for `abate`) once for each part of the
+// slaughter period: parts of about three consecutive days up to `lastSlaughter` (at least two,
+// at most twelve), the last one reaching to the period's end. Each part runs from the first second
+// of its first day to the last second of its last day, so that together they select exactly what
+// the whole period's bounds select. `abate` has at least two days up to `lastSlaughter`.
+std::vector<db::ParamList> slaughterPeriodParts(db::Query& query, const DatePeriod& abate, const QDate& lastSlaughter);
 // The same for the legend statement (it has no order break, ordering, weight rule or DATA_ABATE).
 void prepareLegendQuery(db::Query& query, const ReportFilters& filters);
 
