@@ -3,10 +3,11 @@
 #include "host/Module.h"
 
 namespace {
-// Runs when the library is loaded and when it is unloaded.
+// Runs when the library is loaded and when it is unloaded. The host releases the module's
+// objects with LibExit; unloading then only frees what holds no Qt object.
 struct LibraryLifetime {
     LibraryLifetime() { r14::host::Module::instance().load(); }
-    ~LibraryLifetime() { r14::host::Module::instance().unload(); }
+    ~LibraryLifetime() { r14::host::Module::instance().unloadAtExit(); }
 };
 }  // namespace
 

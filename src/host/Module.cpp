@@ -9,6 +9,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/db/SettingsText.h"
 #include "session/U_Global_Library.h"
+#include "platform/ui/Portuguese.h"
 
 namespace r14::host {
 
@@ -20,8 +21,10 @@ char* gArgv[] = {gProgramName, nullptr};
 }  // namespace
 
 Module& Module::instance() {
-    static Module module;
-    return module;
+    // Never destroyed: the library's static destructors may run after Qt has gone, and the
+    // module's Qt objects must then not be touched (see unloadAtExit).
+    static Module* module = new Module;
+    return *module;
 }
 
 void Module::ensureApplication() {
@@ -31,6 +34,7 @@ void Module::ensureApplication() {
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ownApplication_ = std::make_unique<QApplication>(gArgc, gArgv);
+    ui::installPortuguese(*ownApplication_);
 }
 
 QWidget* Module::applicationWindow() {
@@ -43,9 +47,12 @@ QWidget* Module::applicationWindow() {
 
 void Module::load(const QString& moduleSettings) {
     export_mapping::CriarMapeamentos();
+    mappingsBuilt_ = true;
     ensureApplication();
     session::Global_Library =
         new session::TGlobal_Library(QCoreApplication::instance(), session::ModuleSettings::load(moduleSettings));
+    // A host that destroys its application object before LibExit takes the data holder with it.
+    QObject::connect(session::Global_Library, &QObject::destroyed, [] { session::Global_Library = nullptr; });
     createLookupDialogs();
     formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
     state_ = State::Loaded;
@@ -53,9 +60,13 @@ void Module::load(const QString& moduleSettings) {
 
 void Module::unload() {
     if (state_ != State::Released) LibExit();
-    delete applicationWindow_.data();
+    unloadAtExit();
+}
+
+void Module::unloadAtExit() {
+    if (state_ != State::Released || !mappingsBuilt_) return;
     export_mapping::LiberarMapeamentos();
-    ownApplication_.reset();
+    mappingsBuilt_ = false;
 }
 
 void Module::requireConnected(const char* operation) const {
@@ -83,13 +94,32 @@ void Module::SetEmpresa(double empresa) {
     session::Global_Library->SetEmpresa(empresa);
 }
 
+void Module::closeWindows() {
+    if (!applicationWindow_) return;
+    // Report windows are the application window's children: they go with it.
+    QWidget* window = applicationWindow_.data();
+    applicationWindow_.clear();
+    delete window;
+}
+
 void Module::LibExit() {
     if (state_ == State::Released) throw std::logic_error("LibExit: o módulo já foi finalizado");
+    state_ = State::Released;
+    if (!QCoreApplication::instance()) {
+        // The host destroyed its application object first: widgets can no longer be destroyed
+        // safely, and the data holder went with the application object.
+        applicationWindow_.clear();
+        abandonLookupDialogs();
+        return;
+    }
+    closeWindows();
     releaseLookupDialogs();
     session::TGlobal_Library* holder = session::Global_Library;
     session::Global_Library = nullptr;
     delete holder;
-    state_ = State::Released;
+    // The application object the module made at load goes at LibExit: after it the host may only
+    // unload the module.
+    ownApplication_.reset();
 }
 
 void Module::openReport(bool modal) {

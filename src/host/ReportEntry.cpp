@@ -45,6 +45,12 @@ void createLookupDialogs() {
     lookupDialogs().F_PesquisaGlobal7Report = std::make_unique<ui::lookup::TF_PesquisaGlobal7Report>(connection);
 }
 
+void abandonLookupDialogs() {
+    // Without an application object a widget cannot be destroyed: the dialogs are let go of.
+    static_cast<void>(lookupDialogs().F_PesquisaGlobal7.release());
+    static_cast<void>(lookupDialogs().F_PesquisaGlobal7Report.release());
+}
+
 void releaseLookupDialogs() {
     // Each reference is cleared before its dialog goes.
     auto single = std::move(lookupDialogs().F_PesquisaGlobal7);

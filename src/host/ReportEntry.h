@@ -24,6 +24,8 @@ LookupDialogs& lookupDialogs();
 
 void createLookupDialogs();
 void releaseLookupDialogs();
+// Forgets the dialogs without destroying them, when the host's application object is gone.
+void abandonLookupDialogs();
 
 // Creates a new report window owned by `owner`. Non-modal: shown and left open. Modal: shown
 // after the workstation's clock is checked against the server's, and destroyed before returning.

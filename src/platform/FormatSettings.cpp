@@ -1,18 +1,13 @@
 #include "platform/FormatSettings.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace r14 {
 
 FormatSettings& formatSettings() {
-    static FormatSettings settings = [] {
-        FormatSettings s;
-        const QLocale system = QLocale::system();
-        s.decimalSeparator = system.decimalPoint().isEmpty() ? QLatin1Char(',') : system.decimalPoint().at(0);
-        s.thousandSeparator = system.groupSeparator().isEmpty() ? QLatin1Char('.') : system.groupSeparator().at(0);
-        return s;
-    }();
+    // The plant's reports are Brazilian: pt-BR separators whatever the machine's locale, so that
+    // a count on screen reads as the weights on the page do.
+    static FormatSettings settings;
     return settings;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The module's one set of format settings: separators read from the system's locale once, and
-// the module's own short date format.
+// The module's one set of format settings: pt-BR separators and the module's own short date
+// format.
 
 #include <QChar>
 #include <QDateTime>
@@ -16,7 +16,7 @@ struct FormatSettings {
     QString longTimeFormat = QStringLiteral("HH:mm:ss");
 };
 
-// Module-wide settings; the first call reads the separators from the system's locale.
+// Module-wide settings.
 FormatSettings& formatSettings();
 
 // A date-time as text with no format of its own: the short date, and the time only when it is not midnight.

@@ -30,6 +30,8 @@ void showMessage(MessageKind kind, const QString& text, QWidget* parent) {
         return;
     }
     QMessageBox box(iconOf(kind), QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    // A message of the module never ends the host's message loop when it closes.
+    box.setAttribute(Qt::WA_QuitOnClose, false);
     box.exec();
 }
 

@@ -31,10 +31,12 @@
 #include "platform/report/ReportModel.h"
 #include "platform/ui/Abort.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Portuguese.h"
 #include "reports/quarter_shipment/ColumnLayout.h"
 #include "reports/quarter_shipment/QuarterShipmentReport.h"
 #include "reports/quarter_shipment/Statements.h"
 #include "session/U_Rotinas7.h"
+#include "ui/framework/DateField.h"
 #include "ui/framework/NumEdit.h"
 #include "ui/framework/RunProgress.h"
 #include "ui/lookup/C_PesquisaGlobal7.h"
@@ -94,6 +96,9 @@ void fitTextToWidth(QWidget* edit, const QString& sample) {
 }
 
 qint64 codeOf(const ui::TNumEdit* field) { return static_cast<qint64>(field->value()); }
+
+// The code as its field shows it when the focus is elsewhere (display format "0").
+QString shownCode(const ui::TNumEdit* field) { return field->formattedText(); }
 
 TF_RMapeamentoExpedicaoQuartosV8::PrinterFactory& printerFactoryStorage() {
     static TF_RMapeamentoExpedicaoQuartosV8::PrinterFactory factory;
@@ -180,6 +185,9 @@ void TF_RMapeamentoExpedicaoQuartosV8::buildControls() {
         edit->setCalendarPopup(true);
         edit->setSpecialValueText(QStringLiteral(" "));  // the minimum date is shown empty
         edit->setToolTip(QString::fromUtf8(hint));
+        // The calendar is a window of its own: it does not take the window's locale by itself.
+        edit->calendarWidget()->setLocale(ui::moduleLocale());
+        edit->calendarWidget()->setFirstDayOfWeek(ui::moduleLocale().firstDayOfWeek());
         fitTextToWidth(edit, QStringLiteral("00/00/0000 00:00:00").left(QString::fromLatin1(format).size()));
         return edit;
     };
@@ -201,16 +209,16 @@ void TF_RMapeamentoExpedicaoQuartosV8::buildControls() {
     lblFamilia = description("lblFamilia", kTodas, btnFamilia, 244);
 
     caption(QStringLiteral("Data do Abate"), 114);
-    cxDateEditDataAbate = dateEdit(new QDateEdit(area), "cxDateEditDataAbate", kFieldLeft, 114, "dd/MM/yyyy",
+    cxDateEditDataAbate = dateEdit(new ui::DateField(area), "cxDateEditDataAbate", kFieldLeft, 114, "dd/MM/yyyy",
                                    "Informe a Data do Abate");
-    cxDateEditDataAbateFinal = dateEdit(new QDateEdit(area), "cxDateEditDataAbateFinal", kFieldLeft + 138, 114,
+    cxDateEditDataAbateFinal = dateEdit(new ui::DateField(area), "cxDateEditDataAbateFinal", kFieldLeft + 138, 114,
                                         "dd/MM/yyyy", "Informe a Data do Abate Final");
     cbFiltrarDataAbate = checkBox("cbFiltrarDataAbate", QString(), kFieldLeft + 276, 116, 17);
 
     caption(QStringLiteral("Carregamento"), 139);
-    cxDtCarregamentoInicial = dateEdit(new QDateTimeEdit(area), "cxDtCarregamentoInicial", kFieldLeft, 139,
+    cxDtCarregamentoInicial = dateEdit(new ui::DateTimeField(area), "cxDtCarregamentoInicial", kFieldLeft, 139,
                                        "dd/MM/yyyy HH:mm:ss", "Informe a Data Inicial do Carregamento");
-    cxDtCarregamentoFinal = dateEdit(new QDateTimeEdit(area), "cxDtCarregamentoFinal", kFieldLeft + 138, 139,
+    cxDtCarregamentoFinal = dateEdit(new ui::DateTimeField(area), "cxDtCarregamentoFinal", kFieldLeft + 138, 139,
                                      "dd/MM/yyyy HH:mm:ss", "Informe a Data Final do Carregamento");
     cbFiltrarDataCarregamento = checkBox("cbFiltrarDataCarregamento", QString(), kFieldLeft + 276, 141, 17);
 
@@ -377,6 +385,8 @@ void TF_RMapeamentoExpedicaoQuartosV8::FormShow() {
 
     edRomaneioExit();
     edtPedidoExit();
+    // The clerk starts on the production line, the first filter, and goes on with Enter or Tab.
+    DBLookupComboBoxLinha->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_RMapeamentoExpedicaoQuartosV8::HabilitarDataAbate(bool flag) {
@@ -526,10 +536,11 @@ RunFilters TF_RMapeamentoExpedicaoQuartosV8::currentFilters() const {
     f.legenda = CkB_ExibirLegenda->isChecked();
     f.quebrarPorPedido = ckbQuebrarPorPedido->isChecked();
     f.observacao = edtObservacao->toPlainText();
-    f.cabecalho.familia = codeOf(edtFamilia) != 0 ? edtFamilia->text() + QStringLiteral(" - ") + lblFamilia->text() : lblFamilia->text();
+    // Codes print as their fields show them (display format "0"), not as typed: 0310 is 310.
+    f.cabecalho.familia = codeOf(edtFamilia) != 0 ? shownCode(edtFamilia) + QStringLiteral(" - ") + lblFamilia->text() : lblFamilia->text();
     f.cabecalho.habilitacao = lblHabilitacao->text();
-    f.cabecalho.romaneio = edRomaneio->value() != 0 ? edRomaneio->text() : lblRomaneio_ini->text();
-    f.cabecalho.pedido = edtPedido->value() != 0 ? edtPedido->text() : lblDescricaoPedido->text();
+    f.cabecalho.romaneio = edRomaneio->value() != 0 ? shownCode(edRomaneio) : lblRomaneio_ini->text();
+    f.cabecalho.pedido = edtPedido->value() != 0 ? shownCode(edtPedido) : lblDescricaoPedido->text();
     return f;
 }
 

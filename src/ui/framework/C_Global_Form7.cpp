@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/db/Dataset.h"
+#include "platform/ui/Portuguese.h"
 
 namespace r14::ui {
 
@@ -29,6 +30,9 @@ QFrame* whitePanel(const QString& name, int height, QWidget* parent) {
 TCF_Global_Form7::TCF_Global_Form7(QWidget* owner) : QDialog(owner, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("CF_Global_Form7"));
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    // The host decides when its message loop ends: closing a window of the module never does.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    usePortuguese(this);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);

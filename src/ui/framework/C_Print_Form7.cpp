@@ -58,6 +58,9 @@ QToolButton* TCF_Print_Form7::addCommandButton(const QString& name, const QStrin
     button->setText(caption);  // the underlined letter makes Alt+letter press the button
     button->setToolTip(hint);
     button->setFixedSize(65, 26);
+    // Speed buttons take no focus: Tab and Enter move among the filters only; Alt+letter and a
+    // click press them.
+    button->setFocusPolicy(Qt::NoFocus);
     button->setIcon(twoStateGlyph(glyph, kGlyphSize));
     button->setIconSize(QSize(kGlyphSize, kGlyphSize));
     styleToolBarButton(button);

@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QEvent>
 #include <QProgressDialog>
+#include <QWidget>
+
+#include "platform/ui/Portuguese.h"
 
 namespace r14::ui {
 
@@ -12,6 +16,44 @@ int delayMs = 700;
 // seldom enough to cost nothing next to the work.
 constexpr qint64 kEventIntervalMs = 40;
 }  // namespace
+
+// Drops the user's input to every window but the progress box while the work runs.
+class RunProgress::InputGate : public QObject {
+public:
+    explicit InputGate(QProgressDialog* box) : box_(box) { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputGate() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (!isInput(event->type())) return false;
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        if (!widget) return false;  // a window hands the event on to its widget, which is judged here
+        if (box_ && (widget == box_ || box_->isAncestorOf(widget))) return false;
+        if (event->type() == QEvent::Close && !widget->isWindow()) return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    static bool isInput(QEvent::Type type) {
+        switch (type) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::Close:
+                return true;
+            default:
+                return false;
+        }
+    }
+    QPointer<QProgressDialog> box_;
+};
 
 int RunProgress::setDelayMs(int delay) {
     const int previous = delayMs;
@@ -29,14 +71,18 @@ RunProgress::RunProgress(QWidget* owner) : dialog_(new QProgressDialog(owner)) {
     dialog_->setMinimumDuration(delayMs);
     dialog_->setRange(0, 0);  // busy until the row count is known
     dialog_->setValue(0);     // starts the delay after which the box appears
+    gate_ = std::make_unique<InputGate>(dialog_);
 }
 
 RunProgress::~RunProgress() { close(); }
 
-void RunProgress::close() { delete dialog_.data(); }
+void RunProgress::close() {
+    gate_.reset();
+    delete dialog_.data();
+}
 
 bool RunProgress::fetching(int rows) {
-    return update(QStringLiteral("Buscando os dados do relatório... %1 linhas").arg(QLocale().toString(rows)), 0, 0);
+    return update(QStringLiteral("Buscando os dados do relatório... %1 linhas").arg(moduleLocale().toString(rows)), 0, 0);
 }
 
 bool RunProgress::generating(int done, int total) {

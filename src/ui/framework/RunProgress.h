@@ -1,11 +1,14 @@
 #pragma once
 // Progress of a long report run: a window-modal box that appears once the work has taken a
-// moment, says what is being done, and offers "Cancelar". While it is up, the owner window takes
-// no input, so nothing else runs on the connection the work is using.
+// moment, says what is being done, and offers "Cancelar". From the start of the work until the
+// box is closed no window of the program takes input but the box (keys, clicks and closing are
+// dropped, also before the box appears), so nothing else runs on the connection the work is
+// using while the work lets window messages through.
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class QProgressDialog;
 class QWidget;
@@ -31,9 +34,11 @@ public:
     static int setDelayMs(int delayMs);
 
 private:
+    class InputGate;
     bool update(const QString& text, int done, int total);
 
     QPointer<QProgressDialog> dialog_;
+    std::unique_ptr<InputGate> gate_;
     QElapsedTimer sinceEvents_;
     bool cancelled_ = false;
 };

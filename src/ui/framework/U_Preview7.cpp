@@ -31,6 +31,7 @@
 #include <stdexcept>
 
 #include "platform/FormatSettings.h"
+#include "platform/ui/Portuguese.h"
 #include "platform/report/PdfDevice.h"
 #include "platform/report/Viewer.h"
 #include "platform/ui/Glyphs.h"
@@ -131,6 +132,7 @@ TCF_Preview7::TCF_Preview7(QWidget* owner)
     : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("CF_Preview7"));
     setWindowTitle(QStringLiteral("Visualização"));
+    usePortuguese(this);
     QFont windowFont(QStringLiteral("MS Sans Serif"));
     windowFont.setPixelSize(11);
     setFont(windowFont);

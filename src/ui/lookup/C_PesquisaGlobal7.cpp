@@ -16,6 +16,7 @@
 #include "platform/db/DatasetTableModel.h"
 #include "platform/ui/Abort.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Portuguese.h"
 #include "ui/lookup/LookupMenus.h"
 #include "ui/lookup/LookupToolBar.h"
 #include "ui/lookup/QueryFrame.h"
@@ -31,6 +32,9 @@ constexpr int kWidestColumn = 260;
 TF_PesquisaGlobal7::TF_PesquisaGlobal7(db::Connection* connection, QWidget* parent) : QDialog(parent), data_(connection) {
     setObjectName(QStringLiteral("F_PesquisaGlobal7"));
     setWindowTitle(QStringLiteral("Pesquisa "));
+    // Closing a lookup never ends the host's message loop, whatever window called it.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    usePortuguese(this);
     resize(506, 360);
     buildWindow();
     connectEvents();

@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "platform/ui/Abort.h"
+#include "platform/ui/Portuguese.h"
 #include "platform/ui/Messages.h"
 #include "ui/lookup/LookupGlyphs.h"
 #include "ui/lookup/LookupMenus.h"
@@ -58,6 +59,9 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(db::Connection* connection, Q
     : QDialog(parent), data_(connection) {
     setObjectName(QStringLiteral("F_PesquisaGlobal7Report"));
     setWindowTitle(QStringLiteral("Pesquisa "));
+    // Closing a lookup never ends the host's message loop, whatever window called it.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    usePortuguese(this);
     resize(526, 380);
     buildWindow();
     connectEvents();
