@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${R14_BUILD_DIR:-$root/build}
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" --target r14-plantgen r14 r14-host
+bash "$root/scripts/build.sh" --target r14-plantgen r14 r14-host r14-sql r14plantext
 cd "$root"
 settings=scripts/demo/plant.settings
 value() { grep -i "^$1=" "$2" | head -n1 | cut -d= -f2-; }

@@ -21,10 +21,8 @@ char* gArgv[] = {gProgramName, nullptr};
 }  // namespace
 
 Module& Module::instance() {
-    // Never destroyed: the library's static destructors may run after Qt has gone, and the
-    // module's Qt objects must then not be touched (see unloadAtExit).
-    static Module* module = new Module;
-    return *module;
+    static Module module;
+    return module;
 }
 
 void Module::ensureApplication() {
@@ -64,7 +62,13 @@ void Module::unload() {
 }
 
 void Module::unloadAtExit() {
-    if (state_ != State::Released || !mappingsBuilt_) return;
+    if (state_ != State::Released) {
+        // The host never called LibExit: its Qt objects are let go of, not destroyed.
+        abandonLookupDialogs();
+        static_cast<void>(ownApplication_.release());
+        return;
+    }
+    if (!mappingsBuilt_) return;
     export_mapping::LiberarMapeamentos();
     mappingsBuilt_ = false;
 }

@@ -21,9 +21,10 @@ public:
     // unload() runs LibExit first when the host has not: call it while Qt still runs.
     void load(const QString& moduleSettings = {});
     void unload();
-    // What the library's own static destructor may do: it can run after the host's main() has
-    // returned, when Qt's per-thread data is gone, so it touches no Qt object. What the host
-    // left open (no LibExit) is left to the operating system.
+    // What the library's own static destructor does: it can run after the host's main() has
+    // returned, when Qt's per-thread data is gone, so it destroys no Qt object. What the host
+    // left open (no LibExit) is left to the operating system. Runs before the module's other
+    // static objects go.
     void unloadAtExit();
 
     void DBSyncXE(const char* settings);

@@ -5,10 +5,23 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include "platform/db/SettingsText.h"
 
 namespace r14::session {
+
+namespace {
+// Lines whose first character that is not a blank is "#" are comments. A "#" later in a line is
+// part of its value (a password may hold one).
+QString withoutComments(const QString& text) {
+    QStringList kept;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n"))))
+        if (!line.trimmed().startsWith(QLatin1Char('#'))) kept << line;
+    return kept.join(QLatin1Char('\n'));
+}
+}  // namespace
 
 QString ModuleSettings::moduleFolder() {
     Dl_info info{};
@@ -22,7 +35,7 @@ ModuleSettings ModuleSettings::load(const QString& path) {
     QFile file(path.isEmpty() ? moduleFolder() + QStringLiteral("/r14.settings") : path);
     settings.file = QFileInfo(file).absoluteFilePath();
     if (file.open(QIODevice::ReadOnly)) {
-        const db::SettingsText text(QString::fromUtf8(file.readAll()));
+        const db::SettingsText text(withoutComments(QString::fromUtf8(file.readAll())));
         settings.driver = text.valueOr(QStringLiteral("DRIVER"), settings.driver).trimmed();
         settings.rolePassword = text.valueOr(QStringLiteral("ROLE PASSWORD"));
         bool ok = false;

@@ -86,6 +86,14 @@ TEST_F(HostProgram, OpensTheReportWindowAndClosesCleanly) {
     }
 }
 
+TEST_F(HostProgram, HelpPrintsTheUsageAndSucceeds) {
+    for (const char* option : {"--help", "-h"}) {
+        const HostRun r = start({option}, false);
+        EXPECT_EQ(r.exitCode, 0) << option << r.output.toStdString();
+        EXPECT_TRUE(r.output.startsWith("usage: r14-host --settings FILE")) << r.output.toStdString();
+    }
+}
+
 TEST_F(HostProgram, AWrongPasswordIsPrintedAndEndsWithAnError) {
     const HostRun r = run("senha-errada", {"--close-after", "300"});
     EXPECT_NE(r.exitCode, 0);

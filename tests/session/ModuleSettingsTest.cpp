@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include "session/ModuleSettings.h"
 #include "support/TempDir.h"
@@ -29,4 +30,32 @@ TEST(ModuleSettings, ReadsTheDriverTheRolePasswordAndTheRowsPerRoundTrip) {
     EXPECT_EQ(settings.fetchRows, 250);
     for (const char* rows : {"", "abc", "0", "-5"}) EXPECT_EQ(loaded(QByteArray("FETCH ROWS=") + rows).fetchRows, 1000) << rows;
     EXPECT_EQ(loaded("").driver, "sqlite");
+}
+
+TEST(ModuleSettings, LinesThatStartWithAHashAreComments) {
+    qunsetenv("R14_DRIVER");
+    qunsetenv("R14_ROLE_PASSWORD");
+    const auto settings = loaded("# DRIVER=odbc\r\n  #FETCH ROWS=5\r\nDRIVER=sqlite\r\n#ROLE PASSWORD=comentada\r\n"
+                                 "ROLE PASSWORD=com#cerquilha\r\nFETCH ROWS=250\r\n");
+    EXPECT_EQ(settings.driver, "sqlite");
+    EXPECT_EQ(settings.rolePassword, "com#cerquilha");  // a "#" inside a value is the value's
+    EXPECT_EQ(settings.fetchRows, 250);
+}
+
+TEST(ModuleSettings, TheReadmeSampleWorksWhenCopied) {
+    qunsetenv("R14_DRIVER");
+    qunsetenv("R14_ROLE_PASSWORD");
+    QFile readme(QStringLiteral(R14_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    // The block right after the sentence that introduces r14.settings.
+    const QRegularExpression block(QStringLiteral("holds the module's own:\\s*```\\w*\\n(.*?)```"),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = block.match(text);
+    ASSERT_TRUE(match.hasMatch());
+    const auto settings = loaded(match.captured(1).toUtf8());
+    EXPECT_EQ(settings.driver, "odbc");
+    EXPECT_EQ(settings.fetchRows, 1000);
+    EXPECT_FALSE(settings.rolePassword.isEmpty());
+    EXPECT_FALSE(settings.rolePassword.contains(QLatin1Char('#')));
 }

@@ -26,6 +26,7 @@ namespace {
 
 const char* kUsage =
     "usage: r14-host --settings FILE [--company N] [--modal] [--library PATH] [--close-after MS]\n"
+    "       r14-host --help\n"
     "  --settings FILE   NAME=VALUE lines: SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY\n"
     "  --company N       working company (SetEmpresa)\n"
     "  --modal           open the report window modally\n"
@@ -68,6 +69,9 @@ struct Options {
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// --help: the usage is what was asked for.
+struct HelpAsked {};
 
 // Codes are kept as doubles by the window's fields: every code up to 15 digits is held exactly.
 constexpr long long kMaxCode = 999'999'999'999'999LL;
@@ -169,6 +173,7 @@ Options parse(int argc, char** argv) {
             if (i + 1 >= argc) throw UsageError(a + " needs a value");
             return argv[++i];
         };
+        if (a == "--help" || a == "-h") throw HelpAsked();
         if (a == "--settings") o.settings = next();
         else if (a == "--company") o.company = static_cast<double>(wholeNumber(a, next(), 0, kMaxCode));
         else if (a == "--modal") o.modal = true;
@@ -304,6 +309,9 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         return run(argc, argv);
+    } catch (const HelpAsked&) {
+        std::cout << kUsage;
+        return 0;
     } catch (const UsageError& e) {
         std::cerr << "r14-host: " << e.what() << "\n" << kUsage;
         return 2;

@@ -66,6 +66,7 @@ private:
     void printBand(CompiledBand& band, Role role, int level);
     void place(LaidOut& laid, Role role, int level, bool keepTogether);
     void placeBreaking(LaidOut& laid, Role role, int level);
+    void repeatHeadings(const LaidOut& laid, Micrometres from);
     enum class Cut { BetweenObjects, ThroughFrames };
     Micrometres cutAbove(const LaidOut& laid, Micrometres from, Micrometres to, Cut rule);
     void copyToPage(const LaidOut& laid, Micrometres top, Micrometres from = 0,
@@ -227,6 +228,7 @@ void Traversal::printBand(CompiledBand& band, Role role, int level) {
 
 void Traversal::place(LaidOut& laid, Role role, int level, bool keepTogether) {
     if (!paged()) {
+        if (role == Role::Title) block_->title = LaidOut::Span{cursor_, cursor_ + laid.height};
         block_->append(laid, 0, cursor_);
         cursor_ += laid.height;
         return;
@@ -258,6 +260,7 @@ void Traversal::placeBreaking(LaidOut& laid, Role role, int level) {
         if (cut <= from) {
             if (pageHasBody()) {
                 newPage(role, level);
+                repeatHeadings(laid, from);
                 continue;
             }
             cut = cutAbove(laid, from, to, Cut::ThroughFrames);
@@ -283,9 +286,21 @@ void Traversal::placeBreaking(LaidOut& laid, Role role, int level) {
             return;
         }
         newPage(role, level);
+        repeatHeadings(laid, from);
     }
     copyToPage(laid, cursor_ - from, from);
     cursor_ += laid.height - from;
+}
+
+// At the top of a page a band continues on from `from`: the headings of what continues there.
+void Traversal::repeatHeadings(const LaidOut& laid, Micrometres from) {
+    for (const LaidOut::Heading& heading : laid.headings) {
+        if (from < heading.span.bottom || from >= heading.until) continue;
+        copyToPage(laid, cursor_ - heading.span.top, heading.span.top, heading.span.bottom);
+        cursor_ += heading.span.bottom - heading.span.top;
+    }
+    // A heading is not body: a page that holds only a heading still takes a part cut anywhere.
+    bodyStart_ = cursor_;
 }
 
 // The lowest place between `from` (excluded) and `to` where the band can be cut with something of

@@ -80,6 +80,8 @@ void LaidOut::append(const LaidOut& other, Micrometres dx, Micrometres dy) {
     for (const PendingTotal& pending : other.pendingTotals) pendingTotals.push_back({pending.primitive + primitiveBase, pending.prefix});
     for (const std::uint32_t index : other.breakable) breakable.push_back(index + primitiveBase);
     for (const Span& span : other.keptTogether) keptTogether.push_back({span.top + dy, span.bottom + dy});
+    for (const Heading& heading : other.headings)
+        headings.push_back({{heading.span.top + dy, heading.span.bottom + dy}, heading.until + dy});
 }
 
 // ---- Compilation ----
@@ -161,6 +163,32 @@ std::uint16_t BandLayouter::textStyle(CompiledObject& c, const TextObject& objec
         c.textStyleKnown = true;
     }
     return c.textStyleIndex;
+}
+
+void BandLayouter::fitText(const TextObject& object, const QString& text, Primitive& p) {
+    // A text wider than its box would be cut at its edges (a weight losing its leading digits).
+    // A little wider (a caption a hair longer than its box) takes the room it needs beside the
+    // box, where the alignment puts it, and prints where it would have; much wider, it prints in a
+    // smaller size that fits, on the same baseline. A text that fits is untouched.
+    FontMeasure& designed = measurer_.measure(object.font());
+    const Micrometres width = designed.width(text);
+    if (width <= p.width) return;
+    constexpr Micrometres kGrowAtMost = 500;  // half a millimetre: too little to reach a neighbour's text
+    if (width - p.width <= kGrowAtMost) {
+        const Micrometres more = width - p.width;
+        if (object.alignment() == HAlign::Right) p.x -= more;
+        else if (object.alignment() == HAlign::Center) p.x -= more / 2;
+        p.width = width;
+        return;
+    }
+    constexpr double kStep = 0.25;
+    constexpr double kSmallest = 4.0;
+    Font font = object.font();
+    while (font.pointSize - kStep >= kSmallest && measurer_.measure(font).width(text) > p.width) font.pointSize -= kStep;
+    const Micrometres lower = designed.ascent() - measurer_.measure(font).ascent();
+    p.y += lower;
+    p.height = std::max<Micrometres>(0, p.height - lower);
+    p.style = resources_.textStyle(TextStyle{font, object.alignment(), rgbaOf(object.textColor())});
 }
 
 std::uint16_t BandLayouter::paintStyle(CompiledObject& c, const PaintStyle& style) {
@@ -437,6 +465,7 @@ void BandLayouter::emitObject(CompiledObject& c, Measured& m, LaidOut& out) {
             boxBehindText(text.frame(), text.background(), object.stretchesWithParent());
             p.kind = PrimitiveKind::Text;
             p.style = textStyle(c, text);
+            if (!m.pendingTotal) fitText(text, m.text, p);
             if (m.pendingTotal) out.pendingTotals.push_back({static_cast<std::uint32_t>(out.primitives.size()), m.text});
             out.addText(p, m.text);
             return;
@@ -511,9 +540,15 @@ void BandLayouter::emitObject(CompiledObject& c, Measured& m, LaidOut& out) {
             return;
         }
         case ReportObject::Kind::SubReport:
-            out.append(*scratch_[static_cast<std::size_t>(m.buffer)], m.left, m.top);
-            if (static_cast<const SubReport&>(object).keepsTogether()) out.keptTogether.push_back({m.top, m.top + m.height});
+        {
+            const LaidOut& block = *scratch_[static_cast<std::size_t>(m.buffer)];
+            const auto& sub = static_cast<const SubReport&>(object);
+            out.append(block, m.left, m.top);
+            if (sub.keepsTogether()) out.keptTogether.push_back({m.top, m.top + m.height});
+            if (sub.repeatsTitle() && block.title)
+                out.headings.push_back({{m.top + block.title->top, m.top + block.title->bottom}, m.top + m.height});
             return;
+        }
     }
 }
 

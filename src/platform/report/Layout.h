@@ -7,6 +7,7 @@
 #include <QString>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/report/PageModel.h"
@@ -37,6 +38,15 @@ struct LaidOut {
     std::vector<std::uint32_t> breakable;
     // Sub-reports that keep together.
     std::vector<Span> keptTogether;
+    // A stretch printed again at the top of every page the band continues on, while what
+    // continues starts above `until`: the title of a sub-report that repeats it.
+    struct Heading {
+        Span span;
+        Micrometres until;
+    };
+    std::vector<Heading> headings;
+    // A sub-report's block: where its title band lies in it, when it printed one.
+    std::optional<Span> title;
     Micrometres height = 0;
 
     void clear() {
@@ -45,6 +55,8 @@ struct LaidOut {
         pendingTotals.clear();
         breakable.clear();
         keptTogether.clear();
+        headings.clear();
+        title.reset();
         height = 0;
     }
     void markNextBreakable() { breakable.push_back(static_cast<std::uint32_t>(primitives.size())); }
@@ -160,6 +172,7 @@ private:
     void emitObject(CompiledObject& c, Measured& m, LaidOut& out);
     QString textOf(CompiledReport& report, CompiledObject& c, const PrintState& state, bool& pendingTotal);
     std::uint16_t textStyle(CompiledObject& c, const TextObject& object);
+    void fitText(const TextObject& object, const QString& text, Primitive& p);
     std::uint16_t paintStyle(CompiledObject& c, const PaintStyle& style);
     void bind(CompiledReport& report, CompiledObject& c, const QString& field);
     int takeScratch();

@@ -531,11 +531,15 @@ public:
     // moves whole to the next page, unless it is taller than a page, when it breaks where it must.
     bool keepsTogether() const { return keepTogether_; }
     void setKeepTogether(bool keep) { keepTogether_ = keep; }
+    // The block's title band prints again at the top of every page the block continues on.
+    bool repeatsTitle() const { return repeatsTitle_; }
+    void setRepeatsTitle(bool repeats) { repeatsTitle_ = repeats; }
 
 private:
     std::unique_ptr<Report> report_;
     bool printWhenEmpty_ = false;
     bool keepTogether_ = false;
+    bool repeatsTitle_ = false;
 };
 
 // ---- Report ----

@@ -455,6 +455,8 @@ void buildSummary(Band& summary) {
     constexpr double legendHeight = 5.08;  // grows with the legend's rows
     auto& legend = placed(summary.add<SubReport>(QStringLiteral("ppSubReportLegenda")), {0, legendTop, kWidth, legendHeight});
     legend.setKeepTogether(true);
+    // A legend longer than a page goes on under its title and captions again.
+    legend.setRepeatsTitle(true);
     buildLegend(legend);
     buildObservation(summary, legendTop + legendHeight + 3.9);
 }

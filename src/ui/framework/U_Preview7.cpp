@@ -84,12 +84,13 @@ QString& lastSaveFolder() {
 }
 
 QString askSavePath(QWidget* parent, const QString& title, const QString& filter, const QString& objectName, const QString& suggested) {
-    QFileDialog dialog(parent, title, suggested, filter);
+    const QFileInfo file(suggested);
+    QFileDialog dialog(parent, title, file.absolutePath(), filter);
     dialog.setObjectName(objectName);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QFileInfo(suggested).suffix());
-    dialog.selectFile(suggested);
+    dialog.setDefaultSuffix(file.suffix());
+    dialog.selectFile(file.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -488,10 +489,12 @@ QString TCF_Preview7::suggestedPath(const QString& suffix) {
         showMessage(MessageKind::Information, QStringLiteral("O relatório não tem páginas para salvar."), this);
         return {};
     }
+    // The folder saved to last, else the user's documents folder, else the current one: always
+    // one that exists, so that the dialog opens in it and saving there works.
     QString folder = lastSaveFolder();
-    if (folder.isEmpty() || !QDir(folder).exists()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    return QDir(folder).filePath(fileNameFor(document->jobName()) + QLatin1Char('.') + suffix);
+    for (const QString& candidate : {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::currentPath()})
+        if (folder.isEmpty() || !QDir(folder).exists()) folder = candidate;
+    return QDir(QDir(folder).absolutePath()).filePath(fileNameFor(document->jobName()) + QLatin1Char('.') + suffix);
 }
 
 namespace {

@@ -10,7 +10,9 @@
 #include <QCursor>
 #include <QScreen>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
@@ -689,6 +691,9 @@ TEST_F(Preview, SavingAsPdfWritesTheFileChosen) {
     }
     ASSERT_EQ(hooks.suggestions.size(), 3);
     EXPECT_TRUE(hooks.suggestions[0].endsWith(QStringLiteral("/Relatório de teste.pdf"))) << hooks.suggestions[0].toStdString();
+    // A folder that exists (the documents folder, or the current one where there is none), absolute.
+    EXPECT_TRUE(QFileInfo(hooks.suggestions[0]).isAbsolute());
+    EXPECT_TRUE(QFileInfo(hooks.suggestions[0]).absoluteDir().exists()) << hooks.suggestions[0].toStdString();
     // The next time it offers the folder last saved in.
     EXPECT_EQ(hooks.suggestions[1], dir.path(QStringLiteral("Relatório de teste.pdf")));
     EXPECT_TRUE(hooks.messages.empty());

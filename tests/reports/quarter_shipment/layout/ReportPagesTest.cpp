@@ -329,6 +329,8 @@ TEST_F(QuarterReportPages, HiddenRegionsCloseTheirGapButTheHeaderDatesKeepTheirL
         report->object<Region>("ppRegionDataAbate").setVisible(c.slaughterDates);
         report->object<Region>("ppRegionDataCarregamento").setVisible(c.loadingDates);
         report->object<Label>("ppLblCarregaIniFimRel").setText("01/03/2024 a 05/03/2024");
+        report->object<Label>("ppLabelDataInicial").setText("01/03/2024");
+        report->object<Label>("ppLabelDataFinal").setText("05/03/2024");
         report->object<Region>("ppRegionObservacao").setVisible(c.observation);
         report->object<Memo>("ppMemoObservacao").setText("Conferido na doca 2.");
         const PageDocument document = print({Piece{}, Piece{.sequencia = 2}}, c.legend ? legendRows : std::vector<Row>{});
