@@ -3,6 +3,7 @@
 #include "platform/ui/Abort.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 
 namespace r14::ui {
@@ -22,6 +23,19 @@ QMessageBox::Icon iconOf(MessageKind kind) {
     }
     return QMessageBox::NoIcon;
 }
+
+// With R14_MESSAGE_LOG naming a file, every message shown is also appended to it, one line each
+// ("warning<TAB>text"): whole sessions driven from outside can tell which message came up.
+void logMessage(MessageKind kind, const QString& text) {
+    const QString path = qEnvironmentVariable("R14_MESSAGE_LOG");
+    if (path.isEmpty()) return;
+    QFile log(path);
+    if (!log.open(QIODevice::Append | QIODevice::Text)) return;
+    static const char* const kinds[] = {"plain", "information", "warning", "error"};
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    log.write(QByteArray(kinds[static_cast<int>(kind)]) + '\t' + line.toUtf8() + '\n');
+}
 }  // namespace
 
 void showMessage(MessageKind kind, const QString& text, QWidget* parent) {
@@ -29,6 +43,7 @@ void showMessage(MessageKind kind, const QString& text, QWidget* parent) {
         sink()(kind, text);
         return;
     }
+    logMessage(kind, text);
     QMessageBox box(iconOf(kind), QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
     // A message of the module never ends the host's message loop when it closes.
     box.setAttribute(Qt::WA_QuitOnClose, false);
