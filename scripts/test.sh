@@ -11,7 +11,7 @@ export QT_QPA_PLATFORM=offscreen
 
 if [ "${1:-}" = "--sanitize" ]; then
   build=${R14_SANITIZE_BUILD_DIR:-$root/build-asan}
-  programs=(oracle_dialect_tests adapter_corpus_replay db_tests plant_db_tests db_contract_tests session_tests host_tests)
+  programs=(oracle_dialect_tests adapter_corpus_replay db_tests plant_db_tests db_contract_tests session_tests host_tests desktop_tests)
   # Unoptimised: the sanitizers' checks make optimising several times slower to compile than the
   # tests are slower to run without it.
   cmake -S "$root" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug -DR14_SANITIZE=ON >/dev/null

@@ -5,7 +5,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QByteArray>
+#include <QWidget>
+#include <memory>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -158,4 +161,36 @@ TEST_F(HostLifecycle, AWrongRolePasswordFailsTheConnect) {
     EXPECT_NE(failure.find("ORA-01979"), std::string::npos) << failure;
     EXPECT_EQ(failure.find("papel-errado"), std::string::npos);
     module.libExit();
+}
+
+TEST_F(HostLifecycle, LibExitClosesTheWindowsLeftOpenAndTheApplicationObjectTheModuleMade) {
+    LoadedModule module;
+    const QByteArray text = settings();
+    module.dbSync(0, 0, text.constData());
+    // Two report windows shown non-modally and left open, as a host may leave them.
+    module.report(0, 0);
+    module.report(0, 0);
+    ASSERT_NE(QApplication::instance(), nullptr);  // the module made it: this program has none
+    int open = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) open += window->isVisible();
+    EXPECT_EQ(open, 2);
+    module.libExit();
+    // Nothing of the module is left that could read the released connection.
+    EXPECT_EQ(QApplication::instance(), nullptr);
+}
+
+TEST_F(HostLifecycle, AHostThatDestroysItsApplicationObjectBeforeLibExitExitsCleanly) {
+    static int argc = 1;
+    static char name[] = "host";
+    static char* argv[] = {name, nullptr};
+    auto application = std::make_unique<QApplication>(argc, argv);
+    {
+        LoadedModule module;
+        const QByteArray text = settings();
+        module.dbSync(0, 0, text.constData());
+        module.report(0, 0);
+        // The host's own shutdown order: its application object first, the module's LibExit after.
+        application.reset();
+        EXPECT_EQ(failureOf([&] { module.libExit(); }), "");
+    }
 }

@@ -248,6 +248,7 @@ void TF_RMapeamentoExpedicaoQuartosV8::buildControls() {
     edtObservacao->setLineWrapMode(QPlainTextEdit::NoWrap);
     edtObservacao->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edtObservacao->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edtObservacao->setTabChangesFocus(true);  // Tab moves on from the memo, as from every filter
 
     caption(QStringLiteral("Ordenar"), 363);
     RdGOrdenacao = new QWidget(area);

@@ -1,5 +1,9 @@
 #include "ui/framework/DateField.h"
 
+#include <QSignalBlocker>
+#include <QValidator>
+#include <optional>
+
 namespace r14::ui {
 
 void DateTyping::restart(const QString& shown) {
@@ -54,6 +58,12 @@ bool DateTyping::backspace() {
     return true;
 }
 
+bool DateTyping::complete() const {
+    for (const Number& number : numbers_)
+        if (!number.ended) return false;
+    return !numbers_.empty();
+}
+
 QString DateTyping::text() const {
     QString text = shown_;
     for (const Number& number : numbers_)
@@ -69,19 +79,45 @@ bool isSeparator(const QString& text) {
            text == QLatin1String(".") || text == QLatin1String("-");
 }
 
+// Puts `text` in the date edit's line as it stands: out of the date edit's sight (it would put
+// its value back) and past its validator (it would "fix" 31/02 into 28/02).
+void writeLine(QLineEdit& line, const QString& text) {
+    const QSignalBlocker quiet(&line);
+    const QValidator* validator = line.validator();
+    line.setValidator(nullptr);
+    line.setText(text);
+    line.setValidator(validator);
+}
+
+// The moment the typed text gives, when it is a valid one for the field.
+std::optional<QDateTime> momentOf(const QDateTimeEdit& edit, const DateTyping& typing) {
+    const QDateTime moment = QDateTime::fromString(typing.text(), edit.displayFormat());
+    if (!moment.isValid() || moment < edit.minimumDateTime() || moment > edit.maximumDateTime()) return std::nullopt;
+    return moment;
+}
+
 void show(QDateTimeEdit& edit, QLineEdit& line, const DateTyping& typing) {
-    const QString text = typing.text();
-    const QDateTime moment = QDateTime::fromString(text, edit.displayFormat());
-    if (moment.isValid() && moment >= edit.minimumDateTime() && moment <= edit.maximumDateTime()) {
-        edit.setDateTime(moment);
-    } else {
-        // Not a date yet ("3" over the day of 18/12 is 38/12): shown as typed until it is one.
-        line.setText(text);
+    const std::optional<QDateTime> moment = momentOf(edit, typing);
+    if (typing.complete() && moment) {
+        edit.setDateTime(*moment);
+        return;
     }
-    line.deselect();
-    line.setCursorPosition(text.size());
+    // Still being typed, or not a date ("3" over the day of 18/12 is 38/12): shown as typed;
+    // leaving the field takes it when it is a date.
+    writeLine(line, typing.text());
 }
 }  // namespace
+
+void commitTyping(QDateTimeEdit& edit, QLineEdit& line, DateTyping& typing) {
+    if (!typing.typing()) return;
+    if (const std::optional<QDateTime> moment = momentOf(edit, typing)) {
+        edit.setDateTime(*moment);
+    } else {
+        // No date: the field shows its value again before the date edit sees the text.
+        writeLine(line, edit.dateTime().toString(edit.displayFormat()));
+    }
+    typing.restart(edit.dateTime().toString(edit.displayFormat()));
+}
 
 void restartTyping(QDateTimeEdit& edit, QLineEdit& line, DateTyping& typing) {
     typing.restart(edit.dateTime().toString(edit.displayFormat()));

@@ -3,15 +3,17 @@
 // (by Tab, Enter or a click) selects the whole of it, and the digits typed then fill it from the
 // left, over the separators: "01122026" or "01/12/2026" give 01/12/2026. A separator typed after
 // part of a number ends that number ("1/12/2026" is 01/12/2026). What is not typed keeps its
-// value, so the time of a date-time stays when only its date is typed. The value changes as soon
-// as the text is a valid date; a text left invalid when the field is left goes back to the last
-// valid value. Up, Down, the calendar and the other keys work as in any date edit.
+// value, so the time of a date-time stays when only its date is typed. The value changes when
+// every number has been typed, or when the field is left (Enter, Tab, a click elsewhere); a text
+// that is then no valid date goes back to the value the field had. Up, Down, the calendar and
+// the other keys work as in any date edit.
 
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace r14::ui {
@@ -30,6 +32,8 @@ public:
     // The text shown: the typed digits over the text the typing started from.
     QString text() const;
     bool typing() const { return typedDigits_ > 0; }
+    // Every number has been typed (or ended by a separator).
+    bool complete() const;
 
 private:
     struct Number {
@@ -48,12 +52,18 @@ namespace detail {
 // Applies one key to the field; true when it was a typing key and was taken.
 bool typeIntoDate(QDateTimeEdit& edit, QLineEdit& line, DateTyping& typing, QKeyEvent* event);
 void restartTyping(QDateTimeEdit& edit, QLineEdit& line, DateTyping& typing);
+// Takes what was typed as the field's value when it is a valid date.
+void commitTyping(QDateTimeEdit& edit, QLineEdit& line, DateTyping& typing);
 }  // namespace detail
 
 template <typename Edit>
 class TypedDateEdit : public Edit {
 public:
-    using Edit::Edit;
+    template <typename... Args>
+    explicit TypedDateEdit(Args&&... args) : Edit(std::forward<Args>(args)...) {
+        // The value follows the typing only when it is complete or the field is left.
+        this->setKeyboardTracking(false);
+    }
 
 protected:
     // One Tab stop: Tab leaves the field instead of moving between its day, month and year.
@@ -61,6 +71,10 @@ protected:
     void focusInEvent(QFocusEvent* event) override {
         Edit::focusInEvent(event);
         detail::restartTyping(*this, *this->lineEdit(), typing_);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        detail::commitTyping(*this, *this->lineEdit(), typing_);
+        Edit::focusOutEvent(event);
     }
     void mousePressEvent(QMouseEvent* event) override {
         Edit::mousePressEvent(event);

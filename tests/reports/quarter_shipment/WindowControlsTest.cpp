@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "WindowFixture.h"
 
@@ -141,6 +142,42 @@ TEST_F(Controls, TabOrderFollowsTheWindowDefinition) {
     EXPECT_EQ(chain, expected);
     // Lookup buttons never take the focus.
     EXPECT_EQ(window.btnFamilia->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(Controls, TheClerkStartsOnTheProductionLineAndTabsThroughTheFiltersOnly) {
+    EXPECT_EQ(QApplication::focusWidget(), window.DBLookupComboBoxLinha);
+    // Each filter is one Tab stop (a date as well as a date and time); the commands are none:
+    // Alt+V, Alt+I and Alt+S press them.
+    for (QToolButton* command : {window.B_Visualiza, window.B_Imprime, window.B_Sair}) EXPECT_EQ(command->focusPolicy(), Qt::NoFocus);
+    QStringList stops;
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        if (focused == window.DBLookupComboBoxLinha) break;
+        stops << (focused->parentWidget() == window.RdGOrdenacao ? window.RdGOrdenacao->objectName() : focused->objectName());
+    }
+    const QStringList expected{"edtFamilia", "cxDateEditDataAbate", "cxDateEditDataAbateFinal", "cbFiltrarDataAbate",
+                               "cxDtCarregamentoInicial", "cxDtCarregamentoFinal", "cbFiltrarDataCarregamento", "edtHabilitacao",
+                               "edRomaneio", "edtPedido", "EdtSIF", "RdGOrdenacao", "CkB_ExibirLegenda", "ckbExibirCamara",
+                               "ckbComformePara", "ckbHorarioExpedicao", "ckbPesoExpedicao", "edtObservacao", "ckbQuebrarPorPedido"};
+    EXPECT_EQ(stops.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+}
+
+TEST_F(Controls, DatesAreTypedAsDigitsAndTheCalendarIsBrazilian) {
+    QTest::mouseClick(window.cxDateEditDataAbate, Qt::LeftButton, {}, QPoint(40, 10));
+    QTest::keyClicks(window.cxDateEditDataAbate, QStringLiteral("01122026"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // Enter moves on
+    EXPECT_EQ(window.cxDateEditDataAbate->date(), QDate(2026, 12, 1));
+    EXPECT_EQ(QApplication::focusWidget(), window.cxDateEditDataAbateFinal);
+    QTest::keyClicks(window.cxDateEditDataAbateFinal, QStringLiteral("3/12/2026"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(window.cxDateEditDataAbateFinal->date(), QDate(2026, 12, 3));
+    for (QDateTimeEdit* edit : {static_cast<QDateTimeEdit*>(window.cxDateEditDataAbate), window.cxDtCarregamentoFinal}) {
+        QCalendarWidget* calendar = edit->calendarWidget();
+        EXPECT_EQ(calendar->locale().name(), QStringLiteral("pt_BR"));
+        EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Sunday);
+        EXPECT_EQ(calendar->locale().standaloneMonthName(12), QStringLiteral("dezembro"));
+    }
 }
 
 TEST_F(Controls, DefaultsRightAfterShow) {

@@ -130,9 +130,10 @@ TEST_F(RunOutput, TheHeaderDescribesTheFiltersOfTheWindow) {
     EXPECT_EQ(printed("ppLabel3"), QStringList{"Emissão:"}) << "company 1 asks for the emission date";
     EXPECT_TRUE(window.ImprimiDataEmissao);
 
-    typeAndEnter(window.edtFamilia, "101");
-    typeAndEnter(window.edRomaneio, "60");
-    typeAndEnter(window.edtPedido, "900");
+    // Typed with leading zeros: the header prints the codes as their fields show them.
+    typeAndEnter(window.edtFamilia, "0101");
+    typeAndEnter(window.edRomaneio, "060");
+    typeAndEnter(window.edtPedido, "0900");
     QTest::mouseClick(window.cbFiltrarDataCarregamento, Qt::LeftButton);
     ASSERT_TRUE(window.SalvarPdf(dir.path("r.pdf")));
     EXPECT_EQ(printed("ppLbFamilia"), QStringList{"101 - TRASEIRO"});
