@@ -10,7 +10,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libharfbuzz-dev libdeflate-dev
   fonts-liberation2 poppler-utils qpdf xvfb xauth
-  openbox xdotool qt6-translations-l10n x11-utils imagemagick
+  openbox xdotool qt6-translations-l10n x11-utils
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
 #
-# With --sanitize: builds the adapter's tests and its fuzz corpus replay, and the database, session
-# and host tests, with AddressSanitizer and UndefinedBehaviorSanitizer (R14_SANITIZE) into
+# With --sanitize: builds the adapter's tests and its fuzz corpus replay, and the database, session,
+# host and desktop tests, with AddressSanitizer and UndefinedBehaviorSanitizer (R14_SANITIZE) into
 # build-asan/ (or $R14_SANITIZE_BUILD_DIR) and runs them there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -45,7 +45,7 @@ void stop(QProcess& process) {
 }  // namespace
 
 bool desktopToolsInstalled() {
-    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "import"})
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) return false;
     return true;
 }

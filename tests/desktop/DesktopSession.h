@@ -45,7 +45,7 @@ public:
     void type(const QString& window, const QString& text) const;
     // A click with the left button at (x, y) inside `window`.
     void click(const QString& window, int x, int y) const;
-    // The whole screen as a PNG file.
+    // The whole screen as a PNG file (ImageMagick's import).
     void screenshot(const QString& path) const;
 
 private:

@@ -59,7 +59,7 @@ protected:
         dir_ = nullptr;
     }
     void SetUp() override {
-        if (!desktopToolsInstalled()) GTEST_SKIP() << "Xvfb, openbox, xdotool, xprop or import not installed";
+        if (!desktopToolsInstalled()) GTEST_SKIP() << "Xvfb, openbox, xdotool or xprop not installed";
     }
 
     static QString settingsFile() { return dir_->path("plant.settings"); }
@@ -217,7 +217,7 @@ TEST_F(DesktopSession, AMonthFromVisualizaThroughThePreviewToSavedFilesAndThePri
     x.type(window, first.toString(QStringLiteral("dd/MM/yyyy")));
     x.click(window, kFiltrarCarregamento.x, kFiltrarCarregamento.y);
     const QString shots = qEnvironmentVariable("R14_DESKTOP_SHOTS");
-    if (!shots.isEmpty()) x.screenshot(shots + QStringLiteral("/report-window.png"));
+    if (!shots.isEmpty()) x.screenshot(shots + QStringLiteral("/desktop-window.png"));
     x.keys(window, {QStringLiteral("alt+v")});
 
     const QString preview = x.waitForWindow(kPreview, 60);
@@ -226,7 +226,7 @@ TEST_F(DesktopSession, AMonthFromVisualizaThroughThePreviewToSavedFilesAndThePri
     x.keys(preview, {QStringLiteral("Next"), QStringLiteral("Next"), QStringLiteral("ctrl+End"), QStringLiteral("Prior"),
                      QStringLiteral("ctrl+Home")});
     x.keys(preview, {QStringLiteral("ctrl+z"), QStringLiteral("Down"), QStringLiteral("Return")});
-    if (!shots.isEmpty()) x.screenshot(shots + QStringLiteral("/preview.png"));
+    if (!shots.isEmpty()) x.screenshot(shots + QStringLiteral("/desktop-preview.png"));
 
     // Salvar PDF and Salvar Planilha, each accepting the name and folder it proposes: the report's
     // name in the current folder, as the session's HOME has no documents folder.
@@ -261,7 +261,7 @@ TEST_F(DesktopSession, AMonthFromVisualizaThroughThePreviewToSavedFilesAndThePri
     x.keys(window, {QStringLiteral("alt+i")});
     const QString print = x.waitForWindow(QStringLiteral("^Imprimir"), 60);
     ASSERT_FALSE(print.isEmpty()) << host.output().toStdString();
-    if (!shots.isEmpty()) x.screenshot(shots + QStringLiteral("/print-dialog.png"));
+    if (!shots.isEmpty()) x.screenshot(shots + QStringLiteral("/desktop-print-dialog.png"));
     x.keys(print, {QStringLiteral("Return")});
     ASSERT_TRUE(x.waitUntilGone(QStringLiteral("^Imprimir")));
     QString printed;

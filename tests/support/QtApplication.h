@@ -17,4 +17,9 @@ inline QApplication& application() {
     return *qobject_cast<QApplication*>(QApplication::instance());
 }
 
+// A member placed before a fixture's widgets: the application object is made before they are.
+struct ApplicationFirst {
+    ApplicationFirst() { application(); }
+};
+
 }  // namespace r14::test

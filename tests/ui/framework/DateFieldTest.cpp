@@ -51,11 +51,6 @@ TEST(DateTyping, DigitsFillTheFieldFromTheLeftOverItsSeparators) {
         EXPECT_EQ(typed(QString::fromLatin1(c.shown), QString::fromLatin1(c.keys)), QString::fromLatin1(c.text)) << c.shown << " + " << c.keys;
 }
 
-// Made before the fixture's window.
-struct Application {
-    Application() { r14::test::application(); }
-};
-
 class DateFieldWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,7 +75,7 @@ protected:
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
-    Application application;
+    r14::test::ApplicationFirst application;
     QWidget window;
     QLineEdit* before = nullptr;
     QDateEdit* date = nullptr;

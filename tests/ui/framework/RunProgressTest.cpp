@@ -19,11 +19,6 @@ namespace {
 
 using r14::ui::RunProgress;
 
-// Made before the window's widgets.
-struct Application {
-    Application() { r14::test::application(); }
-};
-
 struct Window {
     Window() {
         widget.setGeometry(0, 0, 300, 100);
@@ -37,7 +32,7 @@ struct Window {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&widget));
         field->setFocus();
     }
-    Application application;
+    r14::test::ApplicationFirst application;
     QWidget widget;
     QLineEdit* field = nullptr;
     QPushButton* button = nullptr;
