@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <ostream>
 
 #include "DesktopSession.h"
 #include "plant_db/PlantDatabase.h"
@@ -94,6 +95,8 @@ struct Desktop {
     bool windowManager;
     bool modal;
 };
+
+void PrintTo(const Desktop& desktop, std::ostream* out) { *out << desktop.name; }
 
 class EveryLookup : public DesktopSession, public ::testing::WithParamInterface<Desktop> {};
 
