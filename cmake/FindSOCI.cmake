@@ -1,8 +1,9 @@
-# Debian's SOCI 4.0 ships no CMake config: find the headers and libraries and wrap them.
+# Debian's SOCI 4.0 ships no CMake config: find the headers and libraries and wrap them. A static
+# build of SOCI (the Windows toolchain's) names its libraries with the version: soci_core_4_0.
 find_path(SOCI_INCLUDE_DIR soci/soci.h)
-find_library(SOCI_CORE_LIBRARY soci_core)
-find_library(SOCI_SQLITE3_LIBRARY soci_sqlite3)
-find_library(SOCI_ODBC_LIBRARY soci_odbc)
+find_library(SOCI_CORE_LIBRARY NAMES soci_core soci_core_4_0)
+find_library(SOCI_SQLITE3_LIBRARY NAMES soci_sqlite3 soci_sqlite3_4_0)
+find_library(SOCI_ODBC_LIBRARY NAMES soci_odbc soci_odbc_4_0)
 include(FindPackageHandleStandardArgs)
 find_package_handle_standard_args(SOCI REQUIRED_VARS SOCI_INCLUDE_DIR SOCI_CORE_LIBRARY SOCI_SQLITE3_LIBRARY)
 if(SOCI_FOUND AND NOT TARGET SOCI::core)

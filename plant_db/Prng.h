@@ -29,8 +29,24 @@ public:
     // Uniform in [low, high].
     std::int64_t between(std::int64_t low, std::int64_t high) {
         if (high <= low) return low;
-        const auto span = static_cast<unsigned __int128>(static_cast<std::uint64_t>(high - low) + 1);
-        return low + static_cast<std::int64_t>((span * next()) >> 64);
+        const std::uint64_t span = static_cast<std::uint64_t>(high - low) + 1;
+        return low + static_cast<std::int64_t>(highProduct(span, next()));
+    }
+
+    // The high 64 bits of a × b. A 32-bit target has no 128-bit integer: there they come from
+    // four 32-bit products, with the same result.
+    static std::uint64_t highProduct(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+        return static_cast<std::uint64_t>((static_cast<unsigned __int128>(a) * b) >> 64);
+#else
+        return highProductBy32Bits(a, b);
+#endif
+    }
+    static std::uint64_t highProductBy32Bits(std::uint64_t a, std::uint64_t b) {
+        const std::uint64_t aLow = a & 0xffffffffu, aHigh = a >> 32, bLow = b & 0xffffffffu, bHigh = b >> 32;
+        const std::uint64_t lowLow = aLow * bLow, highLow = aHigh * bLow, lowHigh = aLow * bHigh;
+        const std::uint64_t middle = (lowLow >> 32) + (highLow & 0xffffffffu) + lowHigh;
+        return aHigh * bHigh + (highLow >> 32) + (middle >> 32);
     }
 
     // Uniform in [0, 1).

@@ -59,6 +59,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_PREFIX_PATH $prefix)
+# pkg-config looks in the toolchain's prefix only, never at the build machine's libraries.
+set(ENV{PKG_CONFIG_LIBDIR} $prefix/lib/pkgconfig)
+set(QT_HOST_PATH /usr)
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
 # One self-contained module: the GCC runtime is linked in, never a DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
@@ -159,6 +163,9 @@ if ! is_done libdeflate; then
   mkdir -p "$prefix/lib" "$prefix/include"
   cp "$libdeflate/libdeflatestatic.lib" "$prefix/lib/libdeflate.a"
   cp "$libdeflate/libdeflate.h" "$prefix/include/"
+  mkdir -p "$prefix/lib/pkgconfig"
+  printf 'prefix=%s\nName: libdeflate\nDescription: libdeflate\nVersion: 1.14\nLibs: -L${prefix}/lib -ldeflate\nCflags: -I${prefix}/include\n' \
+    "$prefix" > "$prefix/lib/pkgconfig/libdeflate.pc"
   make -C "$libdeflate" clean >/dev/null
   mark_done libdeflate
 fi

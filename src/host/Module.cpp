@@ -27,10 +27,13 @@ Module& Module::instance() {
 
 void Module::ensureApplication() {
     if (QCoreApplication::instance()) return;
-    // Without a display Qt would abort the whole host: fall back to drawing off screen.
+#if !defined(_WIN32)
+    // Without a display Qt would abort the whole host: fall back to drawing off screen. Windows
+    // always has its desktop (and has no DISPLAY).
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     ownApplication_ = std::make_unique<QApplication>(gArgc, gArgv);
     ui::installPortuguese(*ownApplication_);
 }

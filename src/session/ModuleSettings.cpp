@@ -1,12 +1,17 @@
 #include "session/ModuleSettings.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <iterator>
 
 #include "platform/db/SettingsText.h"
 
@@ -24,9 +29,20 @@ QString withoutComments(const QString& text) {
 }  // namespace
 
 QString ModuleSettings::moduleFolder() {
+    // The file this code was loaded from: the module's library (or the program it is linked into).
+#if defined(_WIN32)
+    HMODULE module = nullptr;
+    wchar_t path[MAX_PATH * 4];
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCWSTR>(&ModuleSettings::moduleFolder), &module)) {
+        const DWORD length = GetModuleFileNameW(module, path, static_cast<DWORD>(std::size(path)));
+        if (length > 0 && length < std::size(path)) return QFileInfo(QString::fromWCharArray(path, static_cast<int>(length))).absolutePath();
+    }
+#else
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&ModuleSettings::moduleFolder), &info) && info.dli_fname)
         return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+#endif
     return QCoreApplication::applicationDirPath();
 }
 

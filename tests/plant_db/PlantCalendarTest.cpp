@@ -60,6 +60,18 @@ TEST(Day, KnowsSundaysAndWorkingDays) {
     }
 }
 
+TEST(Prng, TheHighProductOf32BitTargetsIsTheSameAsWith128Bits) {
+    const std::uint64_t values[] = {0, 1, 2, 0xffffffffu, 0x100000000u, 0x123456789abcdef0u, 0xfffffffffffffffeu, 0xffffffffffffffffu};
+    for (const std::uint64_t a : values)
+        for (const std::uint64_t b : values)
+            EXPECT_EQ(Prng::highProductBy32Bits(a, b), Prng::highProduct(a, b)) << a << " x " << b;
+    Prng prng(7);
+    for (int i = 0; i < 1000; ++i) {
+        const std::uint64_t a = prng.next(), b = prng.next();
+        EXPECT_EQ(Prng::highProductBy32Bits(a, b), Prng::highProduct(a, b));
+    }
+}
+
 TEST(Prng, RepeatsItsSequenceForASeed) {
     Prng a(42), b(42), c(43);
     bool differs = false;

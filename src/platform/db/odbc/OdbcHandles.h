@@ -2,6 +2,12 @@
 // unixODBC handles owned by RAII, the diagnostics a call leaves behind turned into the module's
 // exceptions, and the connection string built from the connection settings.
 
+#if defined(_WIN32)
+// Windows' ODBC headers need its types first. Qt defines UNICODE, which would turn every ODBC
+// call into its wide form: the module speaks the narrow (UTF-8) calls everywhere.
+#include <windows.h>
+#define SQL_NOUNICODEMAP
+#endif
 #include <sql.h>
 #include <sqlext.h>
 

@@ -1,4 +1,5 @@
 #include "platform/db/oracle/RuntimeValues.h"
+#include "platform/system/LocalTime.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -128,8 +129,7 @@ DateTime sessionNow()
     std::time_t now = std::time(nullptr);
     if (const char* offset = std::getenv("R14_SYSDATE_OFFSET_SECONDS"))
         now += static_cast<std::time_t>(std::strtoll(offset, nullptr, 10));
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::localTime(now);
     return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
