@@ -104,6 +104,19 @@ debian_source() {
   echo "$folder"
 }
 
+# ---- HarfBuzz with hb-subset: the module's and Qt's one copy (two would clash in one DLL) ----
+if ! is_done harfbuzz; then
+  say "HarfBuzz"
+  harfbuzz=$(debian_source harfbuzz)
+  meson setup --cross-file "$cache/meson-cross.ini" --prefix "$prefix" --default-library static --buildtype release \
+    -Dtests=disabled -Ddocs=disabled -Dintrospection=disabled -Dglib=disabled -Dgobject=disabled -Dcairo=disabled \
+    -Dfreetype=disabled -Dicu=disabled -Dgdi=disabled -Ddirectwrite=disabled -Dchafa=disabled -Dbenchmark=disabled \
+    "$cache/build/harfbuzz" "$harfbuzz" >/dev/null
+  ninja -C "$cache/build/harfbuzz" -j"$jobs" >/dev/null
+  ninja -C "$cache/build/harfbuzz" install >/dev/null
+  mark_done harfbuzz
+fi
+
 # ---- Qt ----
 if ! is_done qt; then
   say "Qt (about 10 minutes on 8 cores, 25 on 2)"
@@ -115,7 +128,7 @@ if ! is_done qt; then
   # Windows' own): Qt 6.4's Windows platform does not build without it.
   cmake_target "$qt" "$cache/build/qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
-    -DINPUT_opengl=desktop -DFEATURE_tabletevent=OFF -DFEATURE_static_runtime=ON -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
+    -DINPUT_opengl=desktop -DFEATURE_tabletevent=OFF -DFEATURE_system_harfbuzz=ON -DFEATURE_static_runtime=ON -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
   mark_done qt
 fi
 
@@ -168,19 +181,6 @@ if ! is_done libdeflate; then
     "$prefix" > "$prefix/lib/pkgconfig/libdeflate.pc"
   make -C "$libdeflate" clean >/dev/null
   mark_done libdeflate
-fi
-
-# ---- HarfBuzz with hb-subset ----
-if ! is_done harfbuzz; then
-  say "HarfBuzz"
-  harfbuzz=$(debian_source harfbuzz)
-  meson setup --cross-file "$cache/meson-cross.ini" --prefix "$prefix" --default-library static --buildtype release \
-    -Dtests=disabled -Ddocs=disabled -Dintrospection=disabled -Dglib=disabled -Dgobject=disabled -Dcairo=disabled \
-    -Dfreetype=disabled -Dicu=disabled -Dgdi=disabled -Ddirectwrite=disabled -Dchafa=disabled -Dbenchmark=disabled \
-    "$cache/build/harfbuzz" "$harfbuzz" >/dev/null
-  ninja -C "$cache/build/harfbuzz" -j"$jobs" >/dev/null
-  ninja -C "$cache/build/harfbuzz" install >/dev/null
-  mark_done harfbuzz
 fi
 
 # ---- libxlsxwriter ----
