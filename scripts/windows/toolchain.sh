@@ -124,6 +124,10 @@ if ! is_done qt; then
   # A thread that used a regular expression crashes when it ends under MinGW with PCRE2's JIT on.
   sed -i 's/^qt_internal_extend_target(BundledPcre2 CONDITION QNX OR UIKIT$/qt_internal_extend_target(BundledPcre2 CONDITION QNX OR UIKIT OR MINGW/' \
     "$qt/src/3rdparty/pcre2/CMakeLists.txt"
+  # Qt's startup hook for test tools is marked for export: linked into the module it would be a
+  # fifth export of the DLL.
+  sed -i 's/^extern "C" void Q_DECL_EXPORT_OVERRIDABLE qt_startup_hook()$/extern "C" void qt_startup_hook()/' \
+    "$qt/src/corelib/kernel/qcoreapplication.cpp"
   # Debian's source has no 3rdparty/wintab: no tablet events. OpenGL stays (opengl32.dll is
   # Windows' own): Qt 6.4's Windows platform does not build without it.
   cmake_target "$qt" "$cache/build/qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
