@@ -8,8 +8,8 @@
 #include "host/ReportEntry.h"
 #include "platform/FormatSettings.h"
 #include "platform/db/SettingsText.h"
-#include "session/U_Global_Library.h"
 #include "platform/ui/Portuguese.h"
+#include "session/U_Global_Library.h"
 
 namespace r14::host {
 

@@ -465,8 +465,9 @@ void BandLayouter::emitObject(CompiledObject& c, Measured& m, LaidOut& out) {
             boxBehindText(text.frame(), text.background(), object.stretchesWithParent());
             p.kind = PrimitiveKind::Text;
             p.style = textStyle(c, text);
-            if (!m.pendingTotal) fitText(text, m.text, p);
+            // A total known only at the end is not measured yet: it keeps its box.
             if (m.pendingTotal) out.pendingTotals.push_back({static_cast<std::uint32_t>(out.primitives.size()), m.text});
+            else fitText(text, m.text, p);
             out.addText(p, m.text);
             return;
         }

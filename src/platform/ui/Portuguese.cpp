@@ -20,10 +20,6 @@ bool installPortuguese(QCoreApplication& application) {
     return true;
 }
 
-void usePortuguese(QWidget* window) {
-    window->setLocale(moduleLocale());
-    // Windows opened from it (a calendar, a file dialog) take the same locale.
-    window->setAttribute(Qt::WA_WindowPropagation);
-}
+void usePortuguese(QWidget* window) { window->setLocale(moduleLocale()); }
 
 }  // namespace r14::ui

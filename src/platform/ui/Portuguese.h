@@ -17,7 +17,8 @@ QLocale moduleLocale();
 // False when the translation is not installed on the machine.
 bool installPortuguese(QCoreApplication& application);
 
-// Gives `window` (and the controls inside it) the module's locale.
+// Gives `window` and the controls inside it the module's locale. A window of its own opened from
+// it (a calendar popup) does not inherit it: give it the locale too.
 void usePortuguese(QWidget* window);
 
 }  // namespace r14::ui
