@@ -1,6 +1,5 @@
 // r14-plantgen: writes a demo plant database for the embedded SQLite backend.
 
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -35,11 +34,18 @@ void usage(std::FILE* out) {
         out);
 }
 
+// The signals that end a run from outside (Windows has no hang-up).
+#if defined(SIGHUP)
+constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
+#else
+constexpr int kInterruptions[] = {SIGINT, SIGTERM};
+#endif
+
 // The partial file of the run, removed when the run is interrupted.
 const char* gPartialFile = nullptr;
 
 void removePartialFileAndStop(int signal) {
-    if (gPartialFile) ::unlink(gPartialFile);
+    if (gPartialFile) std::remove(gPartialFile);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -65,7 +71,7 @@ int main(int argc, char** argv) {
     try {
         partial = partialFileOf(command.out);
         gPartialFile = partial.c_str();
-        for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, removePartialFileAndStop);
+        for (int signal : kInterruptions) std::signal(signal, removePartialFileAndStop);
         const auto started = std::chrono::steady_clock::now();
         generatePlant(command.out, options);
         gPartialFile = nullptr;

@@ -1,5 +1,6 @@
 #include "host/Exports.h"
 
+#include "host/ExportFailure.h"
 #include "host/Module.h"
 
 namespace {
@@ -14,14 +15,21 @@ struct LibraryLifetime {
 // Built after the module's other static data (the mapping tables are built inside load()).
 static LibraryLifetime gLifetime;
 
+using r14::host::Module;
+using r14::host::reportingFailures;
+
 R14_EXPORT void R14_CALL DBSyncXE(std::int32_t, std::int32_t, const char* Settings) {
-    r14::host::Module::instance().DBSyncXE(Settings);
+    reportingFailures([&] { Module::instance().DBSyncXE(Settings); });
 }
 
-R14_EXPORT void R14_CALL SetEmpresa(double Empresa) { r14::host::Module::instance().SetEmpresa(Empresa); }
+R14_EXPORT void R14_CALL SetEmpresa(double Empresa) {
+    reportingFailures([&] { Module::instance().SetEmpresa(Empresa); });
+}
 
-R14_EXPORT void R14_CALL LibExit() { r14::host::Module::instance().LibExit(); }
+R14_EXPORT void R14_CALL LibExit() {
+    reportingFailures([] { Module::instance().LibExit(); });
+}
 
 R14_EXPORT void R14_CALL Ex_F_RMapeamentoExpedicaoQuartosV8(std::int32_t, std::uint8_t Modal) {
-    r14::host::Module::instance().openReport(Modal != 0);
+    reportingFailures([&] { Module::instance().openReport(Modal != 0); });
 }

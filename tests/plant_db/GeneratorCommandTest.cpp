@@ -8,6 +8,7 @@
 
 #include "PlantFixture.h"
 #include "plant_db/PlantGenerator.h"
+#include "support/Environment.h"
 
 namespace r14::plantdb::testing {
 namespace {
@@ -23,7 +24,7 @@ Arguments withOut(Arguments arguments) {
 class PlantgenCommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {kPasswordVariable, kRolePasswordVariable}) ::unsetenv(name);
+        for (const char* name : {kPasswordVariable, kRolePasswordVariable}) r14::test::unsetVariable(name);
     }
     void TearDown() override { SetUp(); }
 };
@@ -82,8 +83,8 @@ TEST_F(PlantgenCommandLine, TakesThePasswordsFromAFileTheEnvironmentOrTheVisible
     const std::string file = scratchPath("password.txt"), roleFile = scratchPath("role.txt");
     std::ofstream(file) << "da-primeira-linha\r\nsegunda linha\n";
     std::ofstream(roleFile) << "papel";  // no line end
-    ::setenv(kPasswordVariable, "do-ambiente", 1);
-    ::setenv(kRolePasswordVariable, "papel-do-ambiente", 1);
+    r14::test::setVariable(kPasswordVariable, "do-ambiente");
+    r14::test::setVariable(kRolePasswordVariable, "papel-do-ambiente");
     struct Case {
         Arguments arguments;
         const char* password;

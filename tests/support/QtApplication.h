@@ -1,5 +1,6 @@
 #pragma once
-// One QApplication for a whole test program, on the offscreen platform.
+// One QApplication for a whole test program, on the offscreen platform (Windows' own platform on
+// Windows, where offscreen is not built and Wine hands no QT_ variable to its programs).
 
 #include <QApplication>
 
@@ -10,7 +11,9 @@ inline QApplication& application() {
     static char name[] = "r14-tests";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) {
+#if !defined(_WIN32)
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
         // Never destroyed: Qt's own clean-up at exit would run after gtest has torn down.
         new QApplication(argc, argv);
     }

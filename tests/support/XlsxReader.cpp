@@ -1,7 +1,8 @@
 #include "support/XlsxReader.h"
 
+#include "support/ZipMembers.h"
+
 #include <QDateTime>
-#include <QProcess>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <stdexcept>
@@ -11,13 +12,10 @@ namespace r14::test {
 namespace {
 
 QByteArray part(const QString& path, const QString& member, bool required = true) {
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, member});
-    if (!unzip.waitForFinished(60000)) throw std::runtime_error("unzip did not finish");
-    const QByteArray content = unzip.readAllStandardOutput();
-    if (required && (unzip.exitCode() != 0 || content.isEmpty()))
+    const std::optional<QByteArray> content = zipMember(path, member);
+    if (required && (!content || content->isEmpty()))
         throw std::runtime_error(("no " + member + " in " + path).toStdString());
-    return content;
+    return content.value_or(QByteArray());
 }
 
 QStringList sharedStrings(const QByteArray& xml) {

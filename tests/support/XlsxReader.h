@@ -1,5 +1,5 @@
 #pragma once
-// Reads back an .xlsx workbook (a zip of XML parts, taken out with `unzip -p`) as far as the tests
+// Reads back an .xlsx workbook (a zip of XML parts, unzipped in the process) as far as the tests
 // check it: each sheet's cells with their type, value, formula and style, its frozen pane, filter
 // and column widths.
 

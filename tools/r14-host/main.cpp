@@ -1,8 +1,6 @@
 // r14-host: stands in for the plant's host program. It loads the r14 library at run time and
 // calls its exports in the order a host does: DBSyncXE, SetEmpresa, the report, LibExit.
 
-#include <dlfcn.h>
-
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -18,8 +16,11 @@
 #include <set>
 #include <string>
 
+#include "host/ExportFailure.h"
+#include "host/Exports.h"
 #include "host/HeadlessReport.h"
 #include "host/Module.h"
+#include "platform/system/LoadedLibrary.h"
 #include "platform/ui/Messages.h"
 
 namespace {
@@ -30,7 +31,7 @@ const char* kUsage =
     "  --settings FILE   NAME=VALUE lines: SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY\n"
     "  --company N       working company (SetEmpresa)\n"
     "  --modal           open the report window modally\n"
-    "  --library PATH    the module (default: lib/libr14.so beside the program's folder, or $R14_LIBRARY)\n"
+    "  --library PATH    the module (default: lib/" R14_MODULE_FILE_NAME " beside the program's folder, or $R14_LIBRARY)\n"
     "  --close-after MS  close the module's windows after MS milliseconds (unattended runs)\n"
     "\n"
     "Headless: the report written as PDF, or its rows as a spreadsheet, without a window (exit 0\n"
@@ -50,11 +51,6 @@ const char* kUsage =
     "Codes are whole numbers from 0 to 999999999999999 (0: all). The report options need --pdf or\n"
     "--xlsx, which open no window (no --modal, no --close-after). An existing FILE that is not a regular\n"
     "file (a device, a FIFO, a folder) is refused; a symbolic link is followed to its target.\n";
-
-using DBSyncXEFn = void (*)(std::int32_t, std::int32_t, const char*);
-using SetEmpresaFn = void (*)(double);
-using LibExitFn = void (*)();
-using ReportFn = void (*)(std::int32_t, std::uint8_t);
 
 struct Options {
     std::string settings, library;
@@ -198,20 +194,17 @@ Options parse(int argc, char** argv) {
 std::string defaultLibrary(const char* program) {
     if (const char* env = std::getenv("R14_LIBRARY")) return env;
     const QString folder = QFileInfo(QString::fromLocal8Bit(program)).absolutePath();
-    return (folder + QStringLiteral("/../../lib/libr14.so")).toStdString();
+    return (folder + QStringLiteral("/../../lib/" R14_MODULE_FILE_NAME)).toStdString();
 }
 
 bool displayAvailable() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty()) return platform != "offscreen" || qEnvironmentVariableIsSet("R14_ALLOW_OFFSCREEN");
+#if defined(_WIN32)
+    return true;  // the desktop is always there
+#else
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-template <typename Fn>
-Fn symbol(void* library, const char* name) {
-    void* address = dlsym(library, name);
-    if (!address) throw std::runtime_error(std::string("the module does not export ") + name);
-    return reinterpret_cast<Fn>(address);
+#endif
 }
 
 QByteArray readSettings(const Options& options) {
@@ -223,7 +216,11 @@ QByteArray readSettings(const Options& options) {
 // The module's own code, linked in: no window is shown, its messages go to the error output.
 int runHeadless(const Options& options, const std::string& libraryPath) {
     const QByteArray settings = readSettings(options);
+#if !defined(_WIN32)
+    // No window is shown: no display is needed. (Windows' own platform needs none either, and is
+    // the one whose fonts the report prints with.)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     r14::ui::setMessageSink([](r14::ui::MessageKind, const QString& text) {
         std::cerr << "r14-host: " << text.toLocal8Bit().constData() << "\n";
     });
@@ -256,18 +253,18 @@ int run(int argc, char** argv) {
     if (!options.pdf.empty() || !options.xlsx.empty()) return runHeadless(options, libraryPath);
     const QByteArray settings = readSettings(options);
 
-    void* library = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) throw std::runtime_error(std::string("cannot load the module: ") + dlerror());
+    r14::platform::LoadedLibrary library(libraryPath);
 
     int status = 0;
     try {
-        const auto dbSync = symbol<DBSyncXEFn>(library, "DBSyncXE");
-        const auto setEmpresa = symbol<SetEmpresaFn>(library, "SetEmpresa");
-        const auto libExit = symbol<LibExitFn>(library, "LibExit");
-        const auto report = symbol<ReportFn>(library, "Ex_F_RMapeamentoExpedicaoQuartosV8");
+        const auto dbSync = library.function<DBSyncXEFunction>("DBSyncXE");
+        const auto setEmpresa = library.function<SetEmpresaFunction>("SetEmpresa");
+        const auto libExit = library.function<LibExitFunction>("LibExit");
+        const auto report = library.function<ReportFunction>("Ex_F_RMapeamentoExpedicaoQuartosV8");
         try {
-            dbSync(0, 0, settings.constData());
-            if (options.company) setEmpresa(*options.company);
+            using r14::host::callExport;
+            callExport([&] { dbSync(0, 0, settings.constData()); });
+            if (options.company) callExport([&] { setEmpresa(*options.company); });
             if (!displayAvailable()) {
                 std::cout << "r14-host: no display is available; the report window is not opened.\n";
             } else {
@@ -277,7 +274,7 @@ int run(int argc, char** argv) {
                             if (w->isVisible()) w->close();
                     });
                 }
-                report(0, options.modal ? 1 : 0);
+                callExport([&] { report(0, options.modal ? 1 : 0); });
                 if (!options.modal) {
                     // The module's windows belong to its hidden application window, so Qt does not
                     // see them as last windows: the loop ends when none of them is on screen.
@@ -295,12 +292,12 @@ int run(int argc, char** argv) {
             std::cerr << "r14-host: " << e.what() << "\n";
             status = 1;
         }
-        libExit();
+        r14::host::callExport([&] { libExit(); });
     } catch (const std::exception& e) {
         std::cerr << "r14-host: " << e.what() << "\n";
         status = 1;
     }
-    dlclose(library);
+    library.unload();
     return status;
 }
 

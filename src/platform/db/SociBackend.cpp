@@ -1,6 +1,7 @@
 #include "platform/db/SociBackend.h"
 
 #include <soci/soci.h>
+#include <soci/sqlite3/soci-sqlite3.h>
 
 #include <ctime>
 #include <deque>
@@ -268,7 +269,12 @@ std::string SociBackend::connectString(const std::string& backendName, const Con
 void SociBackend::connect(const ConnectionParams& params) {
     impl_->blockRows = boundedFetchBlockRows(params.fetchBlockRows);
     try {
-        impl_->session.open(impl_->backendName, connectString(impl_->backendName, params));
+        // The backends linked into the module open through their factory; SOCI loads any other
+        // by name at run time (a static build has no shared library to find for them).
+        if (impl_->backendName == "sqlite3")
+            impl_->session.open(*soci::factory_sqlite3(), connectString(impl_->backendName, params));
+        else
+            impl_->session.open(impl_->backendName, connectString(impl_->backendName, params));
         impl_->open = true;
     } catch (const soci::soci_error& e) {
         const std::string words = e.get_error_message();

@@ -3,8 +3,6 @@
 #include <soci/soci.h>
 #include <soci/sqlite3/soci-sqlite3.h>
 
-#include <sys/stat.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -12,6 +10,7 @@
 
 #include "platform/db/SqliteStatements.h"
 #include "platform/db/oracle/OracleDialect.h"
+#include "platform/system/FileIdentity.h"
 
 namespace r14::db {
 
@@ -33,14 +32,13 @@ class PlantFile {
 public:
     void open(const QString& path) {
         path_ = path;
-        struct stat info {};
-        identity_ = identity(&info);
-        openedSize_ = info.st_size;
+        identity_ = platform::fileIdentity(path_);
+        openedSize_ = identity_ ? identity_->size : 0;
     }
 
     // Another file at the path (or none): the connection still reads the one it opened.
     std::optional<std::string> replacement() const {
-        const auto now = identity();
+        const auto now = platform::fileIdentity(path_);
         if (!now) return "o arquivo da planta " + path_.toStdString() + " foi removido";
         if (now != identity_) return "o arquivo da planta " + path_.toStdString() + " foi substituído por outro";
         return std::nullopt;
@@ -76,17 +74,8 @@ public:
     const QString& path() const { return path_; }
 
 private:
-    using Identity = std::pair<dev_t, ino_t>;
-
-    std::optional<Identity> identity(struct stat* info = nullptr) const {
-        struct stat own {};
-        if (!info) info = &own;
-        if (::stat(QFile::encodeName(path_).constData(), info) != 0) return std::nullopt;
-        return Identity{info->st_dev, info->st_ino};
-    }
-
     QString path_;
-    std::optional<Identity> identity_;
+    std::optional<platform::FileIdentity> identity_;
     qint64 openedSize_ = 0;
 };
 

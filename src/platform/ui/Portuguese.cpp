@@ -4,20 +4,23 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QWidget>
+#include <memory>
 
 namespace r14::ui {
 
 QLocale moduleLocale() { return QLocale(QLocale::Portuguese, QLocale::Brazil); }
 
 bool installPortuguese(QCoreApplication& application) {
-    auto* translator = new QTranslator(&application);
-    if (!translator->load(moduleLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
+    // The copy built into the module first, then Qt's own translations folder.
+    for (const QString& folder :
+         {QStringLiteral(":/r14/translations"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        auto translator = std::make_unique<QTranslator>();
+        if (!translator->load(moduleLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) continue;
+        translator->setParent(&application);
+        QCoreApplication::installTranslator(translator.release());
+        return true;
     }
-    QCoreApplication::installTranslator(translator);
-    return true;
+    return false;
 }
 
 void usePortuguese(QWidget* window) { window->setLocale(moduleLocale()); }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include "support/Environment.h"
 
 namespace r14::db::oracle::testing {
 namespace {
@@ -15,8 +16,8 @@ constexpr const char* kOffsetVariable = "R14_SYSDATE_OFFSET_SECONDS";
 
 class ClockOffset {
 public:
-    explicit ClockOffset(long seconds) { setenv(kOffsetVariable, std::to_string(seconds).c_str(), 1); }
-    ~ClockOffset() { unsetenv(kOffsetVariable); }
+    explicit ClockOffset(long seconds) { r14::test::setVariable(kOffsetVariable, std::to_string(seconds).c_str()); }
+    ~ClockOffset() { r14::test::unsetVariable(kOffsetVariable); }
     ClockOffset(const ClockOffset&) = delete;
     ClockOffset& operator=(const ClockOffset&) = delete;
 };
