@@ -18,6 +18,7 @@
 #include "plant_db/ShippingOffice.h"
 #include "plant_db/Slaughterhouse.h"
 #include "plant_db/Sqlite.h"
+#include "platform/system/ProgramText.h"
 
 namespace r14::plantdb {
 
@@ -192,7 +193,7 @@ std::string secret(const std::set<std::string>& given, const std::string& fileOp
         throw GeneratorUsageError(fileOption + " and " + clearOption + ": one or the other");
     if (given.count(fileOption)) return firstLineOf(fileOption, file);
     if (given.count(clearOption)) return clear;
-    if (const char* value = std::getenv(variable)) return value;
+    if (auto value = platform::utf8Variable(variable)) return *value;
     return fallback;
 }
 

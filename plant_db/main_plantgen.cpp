@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plant_db/PlantGenerator.h"
+#include "platform/system/ProgramText.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
     using namespace r14::plantdb;
     GeneratorCommand command;
     try {
-        command = parseGeneratorCommand(std::vector<std::string>(argv + 1, argv + argc));
+        command = parseGeneratorCommand(r14::platform::utf8Arguments(argc, argv));
     } catch (const GeneratorUsageError& e) {
         std::fprintf(stderr, "r14-plantgen: %s\n", e.what());
         usage(stderr);

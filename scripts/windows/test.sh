@@ -72,8 +72,14 @@ cleanup() {
 }
 trap cleanup EXIT
 wineboot -i >/dev/null 2>&1
-# Arial resolves to Liberation Sans, the same metrics as Windows' own Arial.
-wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1
+# Arial resolves to Liberation Sans, the same metrics as Windows' own Arial. The windows live on a
+# Wine desktop of their own, of the offscreen screen's size, as on a Windows machine: it activates
+# a window at once, where an X server without a window manager keeps Qt waiting.
+wine_setting() { wine reg add "$1" /v "$2" /t REG_SZ /d "$3" /f >/dev/null 2>&1; }
+wine_setting 'HKCU\Software\Wine\Fonts\Replacements' Arial 'Liberation Sans'
+wine_setting 'HKCU\Software\Wine\Explorer\Desktops' Default 800x600
+wine_setting 'HKCU\Software\Wine\Explorer' Desktop Default
+wineserver -w
 wineserver -p 2>/dev/null || true
 # The programs run from a folder of the Unix side (Wine's Z: drive), so absolute paths of the
 # source tree and the build read as they are.
@@ -111,6 +117,8 @@ while read -r program; do
   passed=$((passed + ran - failing)); failed=$((failed + failing)); not_run=$((not_run + disabled + skipped))
   printf '  %-28s %5d passed %4d failed %4d not run (exit %d)\n' "$program" $((ran - failing)) "$failing" \
     $((disabled + skipped)) "$status"
+  grep -o '<testcase name="[^"]*"[^>]*result="skipped"[^>]*classname="[^"]*"' "$xml" |
+    sed 's/<testcase name="\([^"]*\)".*classname="\([^"]*\)"/      skipped: \2.\1/' || true
   if [ "$failing" -gt 0 ] || [ "$status" -ne 0 ]; then
     [ "$failing" -gt 0 ] || { failed=$((failed + 1)); }
     grep -B1 -A6 '<failure' "$xml" | head -n 60 || true
@@ -189,7 +197,8 @@ status=0
 statement="select count(*), min(NUMERO_NOTA), max(NUMERO_NOTA) from TORVA_FIS.NOTA_FISCAL"
 linux_rows=$("$linux_build/tools/r14-sql/r14-sql" --db "$plant" --settings "$work/linux.settings" \
   --module-settings "$module_settings" "$statement" 2>&1) || status=$?
-windows_rows=$(wine "$build/tools/r14-sql/r14-sql.exe" --db "$(winpath "$plant")" --settings "$(winpath "$work/host.settings")" \
+# r14-sql reads its settings file as UTF-8 on every system (the host's text is the module's affair).
+windows_rows=$(wine "$build/tools/r14-sql/r14-sql.exe" --db "$(winpath "$plant")" --settings "$(winpath "$work/linux.settings")" \
   --module-settings "$(winpath "$module_settings")" "$statement" 2>&1 | tr -d '\r') || status=$?
 [ "$status" -eq 0 ] && [ "$linux_rows" = "$windows_rows" ] || { echo "$linux_rows"; echo "$windows_rows"; status=1; }
 record "r14-sql.exe gives the Linux r14-sql's answer on the plant" $status
@@ -197,7 +206,7 @@ record "r14-sql.exe gives the Linux r14-sql's answer on the plant" $status
 # ---- Counts ----
 echo
 echo "Not run under Wine (tests/wine/not-run.txt):"
-grep -v '^#' "$root/tests/wine/not-run.txt" | sed '/^$/d; s/^/  /'
+sed -n '/^[a-z]/s/^/  /p; /^# Tests that skip/,$s/^#/ /p' "$root/tests/wine/not-run.txt"
 echo
 echo "Under Wine ($target): $passed passed, $failed failed, $not_run not run (disabled or skipped)," \
   "in $(( $(date +%s) - started )) s."

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -53,9 +55,10 @@ const QString& pristinePlant() {
 void copyOver(const QString& from, const QString& to) {
     const QString next = to + ".nova";
     QFile::remove(next);
-    if (!QFile::copy(from, next) ||
-        std::rename(QFile::encodeName(next).constData(), QFile::encodeName(to).constData()) != 0)
-        throw std::runtime_error("cannot copy " + from.toStdString());
+    std::error_code replaced;
+    if (QFile::copy(from, next)) std::filesystem::rename(next.toStdWString(), to.toStdWString(), replaced);
+    if (!QFileInfo::exists(to) || QFileInfo::exists(next) || replaced)
+        throw std::runtime_error("cannot copy " + from.toStdString() + " over " + to.toStdString());
 }
 
 class PlantCopy {
@@ -126,6 +129,10 @@ TEST(PlantFileFaults, AFileSpoiledBetweenTwoStatementsEndsInAMessageAndTheNextSt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
+#if defined(_WIN32)
+        // Windows refuses to replace a file that a program holds open: that fault cannot happen.
+        if (std::string(c.fault) == "replaced by another plant") continue;
+#endif
         PlantCopy plant;
         auto holder = plant.connect();
         db::Connection& connection = holder->DBXConnection;

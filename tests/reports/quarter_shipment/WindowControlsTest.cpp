@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 
 #include "WindowFixture.h"
@@ -269,11 +271,19 @@ TEST_F(Controls, DateCheckBoxesGreyTheirDatesAndRestoreThem) {
     EXPECT_EQ(window.cxDtCarregamentoInicial->dateTime(), loadingStart);
 }
 
+// Where a user clicks a check box: on its box. (Windows' style takes clicks on the box and its
+// caption only, not on the rest of the widget's width.)
+QPoint onItsBox(QCheckBox* box) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
+}
+
 TEST_F(Controls, QuebrarPorPedidoClearsAndDisablesTheOrderField) {
     typeAndEnter(window.edtPedido, "900");
     ASSERT_EQ(window.lblDescricaoPedido->text(), "900");
 
-    QTest::mouseClick(window.ckbQuebrarPorPedido, Qt::LeftButton);
+    QTest::mouseClick(window.ckbQuebrarPorPedido, Qt::LeftButton, {}, onItsBox(window.ckbQuebrarPorPedido));
     EXPECT_FALSE(window.ckbQuebrarPorPedido->isChecked());
     EXPECT_EQ(window.edtPedido->value(), 0);
     EXPECT_TRUE(window.edtPedido->text().isEmpty());
@@ -281,7 +291,7 @@ TEST_F(Controls, QuebrarPorPedidoClearsAndDisablesTheOrderField) {
     EXPECT_FALSE(window.edtPedido->isEnabled());
     EXPECT_FALSE(window.spbBuscaPedidos->isEnabled());
 
-    QTest::mouseClick(window.ckbQuebrarPorPedido, Qt::LeftButton);
+    QTest::mouseClick(window.ckbQuebrarPorPedido, Qt::LeftButton, {}, onItsBox(window.ckbQuebrarPorPedido));
     EXPECT_TRUE(window.edtPedido->isEnabled());
     EXPECT_TRUE(window.spbBuscaPedidos->isEnabled());
     EXPECT_EQ(window.edtPedido->value(), 0);

@@ -453,13 +453,15 @@ TEST_F(Preview, PageDownAtTheBottomShowsTheTopOfTheNextPageAndPageUpAtTheTopTheB
     expectOnPage(1);
     EXPECT_EQ(vertical()->value(), vertical()->maximum());
 
-    // Page Down alone walks through the whole report: down to the bottom, then on to the next page.
+    // Page Down alone walks through the whole report: down to the bottom ten steps at a time, then
+    // on to the next page (how many presses a page takes depends on the screen's size).
     press(Qt::Key_Home);
+    const int pressesPerPage = (vertical()->maximum() + 10 * vertical()->singleStep() - 1) / (10 * vertical()->singleStep()) + 1;
     int presses = 0;
     while (viewer()->currentPage() < kPages && presses++ < 100) press(Qt::Key_PageDown);
     expectOnPage(kPages);
     EXPECT_EQ(vertical()->value(), 0);
-    EXPECT_EQ(presses, 2 * (kPages - 1));  // the page is less than ten steps taller than the area
+    EXPECT_EQ(presses, pressesPerPage * (kPages - 1));
     // And Page Up back up through it.
     presses = 0;
     while (viewer()->currentPage() > 1 && presses++ < 100) press(Qt::Key_PageUp);
