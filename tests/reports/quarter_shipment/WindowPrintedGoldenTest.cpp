@@ -76,7 +76,9 @@ struct Scenario {
 
 TEST(PrintedGolden, AGeneratedPlantPrintsAsItDidPageByPageAndInItsPdf) {
     application();
-    if (!hasPdftotext()) GTEST_SKIP() << "pdftotext not installed";
+    // Without pdftotext (Windows programs under Wine cannot run it) the page model is still checked.
+    const bool readsPdf = hasPdftotext();
+    if (!readsPdf) RecordProperty("pdf", "not read back: pdftotext not installed");
     GeneratedPlantWindow run(8, 15, 3);
     TF_RMapeamentoExpedicaoQuartosV8& window = run.window;
     TempDir dir;
@@ -99,7 +101,7 @@ TEST(PrintedGolden, AGeneratedPlantPrintsAsItDidPageByPageAndInItsPdf) {
         ASSERT_GT(document.pageCount(), 2);
         const QString base = QString::fromLatin1(s.name);
         expectGolden(base + QStringLiteral(".pages.txt"), pagesText(document));
-        expectGolden(base + QStringLiteral(".pdf.txt"), pdfText(pdf));
+        if (readsPdf) expectGolden(base + QStringLiteral(".pdf.txt"), pdfText(pdf));
 
         // The same filters as a value, run without the window: the same pages.
         const reports::RunFilters filters = window.currentFilters();
