@@ -167,6 +167,7 @@ else
   echo "$log"; status=1
 fi
 record "c_host: a wrong password reaches the C host as the module's structured exception, with its message" $status
+grep 'the module failed' <<< "$log" | sed 's/^/    /' || true
 
 status=0
 R14_PLANTGEN_PASSWORD=$password R14_PLANTGEN_ROLE_PASSWORD=$role_password \
