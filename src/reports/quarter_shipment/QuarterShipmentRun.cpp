@@ -96,7 +96,9 @@ bool QuarterShipmentRun::fetch(const RunFilters& filters, const std::function<bo
     bound.referenciaRastreabilidade = referencia_rastreabilidade;
     bound.idDestinoAbate = filters.habilitacao;
     bound.ordem = filters.ordenacao;
-    bound.codigoSif = filters.sif;
+    // The digits only: the check lets blanks around them through, and " 2543" must select what
+    // "2543" selects, whichever side of the comparison the SIF's value comes from.
+    bound.codigoSif = filters.sif.trimmed();
     bound.exibirCamara = filters.colunas.camara;
     bound.sequencialPedido = filters.pedido;
     bound.quebrarPorPedido = filters.quebrarPorPedido;

@@ -24,7 +24,7 @@ struct ReportFilters {
     int referenciaRastreabilidade = 0;  // 0: no family chosen
     double idDestinoAbate = 0;          // 0: every eligibility
     int ordem = 0;                      // 0 "Sequência Abate", 1 "Horário Expedição"
-    QString codigoSif = QStringLiteral("0");  // as typed; "0": every SIF
+    QString codigoSif = QStringLiteral("0");  // the digits typed, without blanks; "0": every SIF
     bool exibirCamara = true;           // also chooses the "Conforme Para" text and the weight
     double sequencialPedido = 0;        // 0: every order
     bool quebrarPorPedido = true;

@@ -115,6 +115,9 @@ TEST_F(RunData, EachCodeFilterSelectsExactlyItsRowsOfTheWholeRun) {
          [&](const Row& r) { return r.number("SEQUENCIAL_PEDIDO") == pedido; }},
         {"SIF of origin", [&](auto& w) { w.EdtSIF->setText(sif); },
          [&](const Row& r) { return r.text("CODIGO_SIF").trimmed() == sif; }},
+        // Blanks around the digits are let through by the check: they select what the digits do.
+        {"SIF of origin between blanks", [&](auto& w) { w.EdtSIF->setText("  " + sif + " "); },
+         [&](const Row& r) { return r.text("CODIGO_SIF").trimmed() == sif; }},
         {"family, by its quarter kind", [&](auto& w) { w.edtFamilia->setValue(familia.toDouble()); },
          [&](const Row& r) { return r.text("GRUPO") == grupo; }},
     };

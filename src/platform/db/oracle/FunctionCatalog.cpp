@@ -1,6 +1,5 @@
 #include "platform/db/oracle/FunctionCatalog.h"
 
-#include <array>
 
 namespace r14::db::oracle {
 namespace {
@@ -10,7 +9,9 @@ using enum FunctionForm;
 
 // Functions whose SQLite namesake behaves differently (SUBSTR, TRIM, LENGTH, ...) go to ORA_*
 // helpers, so SQLite's own functions stay untouched for other users of the connection.
-constexpr std::array<BuiltinFunction, 35> kFunctions{{
+// Dates travel as text in the stored form, so a DATE result is declared Text (as TO_DATE's).
+namespace rt = runtime;
+constexpr BuiltinFunction kFunctions[] = {
     {"NVL", "COALESCE", 2, 2, Unknown, Call},
     {"COALESCE", "COALESCE", 2, -1, Unknown, Call},
     {"NULLIF", "NULLIF", 2, 2, Unknown, Call},
@@ -18,35 +19,40 @@ constexpr std::array<BuiltinFunction, 35> kFunctions{{
     {"DECODE", "", 3, -1, Unknown, Decode},
     {"GREATEST", "MAX", 2, -1, Unknown, Call},
     {"LEAST", "MIN", 2, -1, Unknown, Call},
-    {"UPPER", "UPPER", 1, 1, Text, Call},
-    {"LOWER", "LOWER", 1, 1, Text, Call},
-    {"CONCAT", "ORA_CONCAT", 2, 2, Text, Call},
-    {"TO_CHAR", "TO_CHAR", 1, 2, Text, Call},
-    {"TO_DATE", "TO_DATE", 1, 2, Text, Call},
-    {"TO_NUMBER", "TO_NUMBER", 1, 1, Number, Call},
-    {"TRIM", "ORA_TRIM", 1, 2, Text, Call},
-    {"LTRIM", "ORA_LTRIM", 1, 2, Text, Call},
-    {"RTRIM", "ORA_RTRIM", 1, 2, Text, Call},
-    {"SUBSTR", "ORA_SUBSTR", 2, 3, Text, Call},
-    {"INSTR", "ORA_INSTR", 2, 4, Number, Call},
-    {"LENGTH", "ORA_LENGTH", 1, 1, Number, Call},
-    {"REPLACE", "ORA_REPLACE", 2, 3, Text, Call},
-    {"LPAD", "ORA_LPAD", 2, 3, Text, Call},
-    {"RPAD", "ORA_RPAD", 2, 3, Text, Call},
-    {"ROUND", "ORA_ROUND", 1, 2, Unknown, Call},
-    {"TRUNC", "ORA_TRUNC", 1, 2, Unknown, Call},
-    {"ABS", "ORA_ABS", 1, 1, Number, Call},
-    {"MOD", "ORA_MOD", 2, 2, Number, Call},
-    {"SIGN", "ORA_SIGN", 1, 1, Number, Call},
-    {"FLOOR", "ORA_FLOOR", 1, 1, Number, Call},
-    {"CEIL", "ORA_CEIL", 1, 1, Number, Call},
+    {"UPPER", "UPPER", 1, 1, Text, Call, rt::oraUpper},
+    {"LOWER", "LOWER", 1, 1, Text, Call, rt::oraLower},
+    {"CONCAT", "ORA_CONCAT", 2, 2, Text, Call},  // the || helper, registered for any arity
+    {"TO_CHAR", "TO_CHAR", 1, 2, Text, Call, rt::toChar},
+    {"TO_NCHAR", "TO_CHAR", 1, 2, Text, Call},
+    {"TO_DATE", "TO_DATE", 1, 2, Text, Call, rt::toDate},
+    {"TO_NUMBER", "TO_NUMBER", 1, 1, Number, Call, rt::toNumber},
+    {"TRIM", "ORA_TRIM", 1, 2, Text, Call, rt::oraTrim},
+    {"LTRIM", "ORA_LTRIM", 1, 2, Text, Call, rt::oraLtrim},
+    {"RTRIM", "ORA_RTRIM", 1, 2, Text, Call, rt::oraRtrim},
+    {"SUBSTR", "ORA_SUBSTR", 2, 3, Text, Call, rt::oraSubstr},
+    {"INSTR", "ORA_INSTR", 2, 4, Number, Call, rt::oraInstr},
+    {"LENGTH", "ORA_LENGTH", 1, 1, Number, Call, rt::oraLength},
+    {"REPLACE", "ORA_REPLACE", 2, 3, Text, Call, rt::oraReplace},
+    {"LPAD", "ORA_LPAD", 2, 3, Text, Call, rt::oraLpad},
+    {"RPAD", "ORA_RPAD", 2, 3, Text, Call, rt::oraRpad},
+    {"CHR", "ORA_CHR", 1, 1, Text, Call, rt::oraChr},
+    {"ASCII", "ORA_ASCII", 1, 1, Number, Call, rt::oraAscii},
+    {"ROUND", "ORA_ROUND", 1, 2, Unknown, Call, rt::oraRound},
+    {"TRUNC", "ORA_TRUNC", 1, 2, Unknown, Call, rt::oraTrunc},
+    {"ABS", "ORA_ABS", 1, 1, Number, Call, rt::oraAbs},
+    {"MOD", "ORA_MOD", 2, 2, Number, Call, rt::oraMod},
+    {"SIGN", "ORA_SIGN", 1, 1, Number, Call, rt::oraSign},
+    {"FLOOR", "ORA_FLOOR", 1, 1, Number, Call, rt::oraFloor},
+    {"CEIL", "ORA_CEIL", 1, 1, Number, Call, rt::oraCeil},
+    {"ADD_MONTHS", "ORA_ADD_MONTHS", 2, 2, Text, Call, rt::addMonths},
+    {"LAST_DAY", "ORA_LAST_DAY", 1, 1, Text, Call, rt::lastDay},
+    {"MONTHS_BETWEEN", "ORA_MONTHS_BETWEEN", 2, 2, Number, Call, rt::monthsBetween},
     {"COUNT", "COUNT", 1, 1, Number, Aggregate},
     {"SUM", "SUM", 1, 1, Number, Aggregate},
     {"AVG", "AVG", 1, 1, Number, Aggregate},
     {"MIN", "MIN", 1, 1, Unknown, Aggregate},
     {"MAX", "MAX", 1, 1, Unknown, Aggregate},
-    {"TO_NCHAR", "TO_CHAR", 1, 2, Text, Call},
-}};
+};
 
 }  // namespace
 
@@ -58,5 +64,7 @@ const BuiltinFunction* findBuiltinFunction(std::string_view upperName)
     }
     return nullptr;
 }
+
+std::span<const BuiltinFunction> builtinFunctions() { return kFunctions; }
 
 }  // namespace r14::db::oracle

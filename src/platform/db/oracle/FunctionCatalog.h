@@ -1,7 +1,12 @@
 #pragma once
-// The Oracle built-in functions the adapter translates, with their arity and how they are emitted.
+// The Oracle built-in functions the adapter translates: each declared once, with its arity, its
+// result type, how it is emitted and the runtime function behind it. The emitter reads the
+// declaration; installOracleRuntime registers the runtime functions from it.
 
+#include <span>
 #include <string_view>
+
+#include "platform/db/oracle/RuntimeFunctions.h"
 
 namespace r14::db::oracle {
 
@@ -22,9 +27,15 @@ struct BuiltinFunction {
     int maxArgs;  // -1: no limit
     StaticType result;
     FunctionForm form;
+    // The runtime function registered as sqliteName for each arity; null where sqliteName is
+    // SQLite's own (COALESCE, COUNT...) or another declaration's.
+    runtime::SqlFunction* implementation = nullptr;
 };
 
 // Null for names that are not supported built-ins. `upperName` is the upper-case Oracle name.
 const BuiltinFunction* findBuiltinFunction(std::string_view upperName);
+
+// Every declaration, for the runtime's registration.
+std::span<const BuiltinFunction> builtinFunctions();
 
 }  // namespace r14::db::oracle

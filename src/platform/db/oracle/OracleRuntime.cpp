@@ -1,6 +1,7 @@
 // Installs the Oracle runtime on a connection: the SQLite user functions the emitted SQL calls and
 // the connection settings that give Oracle's behaviour (no double-quoted strings, case-sensitive LIKE).
 
+#include "platform/db/oracle/FunctionCatalog.h"
 #include "platform/db/oracle/OracleDialect.h"
 #include "platform/db/oracle/RuntimeFunctions.h"
 #include "platform/db/oracle/RuntimeValues.h"
@@ -25,12 +26,12 @@ void user(sqlite3_context* ctx, int, Args)
 
 void sysdate(sqlite3_context* ctx, int, Args) { runtime::resultDate(ctx, runtime::sessionNow()); }
 
-// Exceptions never cross into SQLite: they become the statement's error message.
-template <SqlFunction* F>
+// Exceptions never cross into SQLite: they become the statement's error message. The function to
+// call travels as the registration's user data.
 void guarded(sqlite3_context* ctx, int argc, Args argv)
 {
     try {
-        F(ctx, argc, argv);
+        reinterpret_cast<SqlFunction*>(sqlite3_user_data(ctx))(ctx, argc, argv);
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(ctx);
     } catch (const std::exception& e) {
@@ -38,7 +39,9 @@ void guarded(sqlite3_context* ctx, int argc, Args argv)
     }
 }
 
-struct Definition {
+// What the emitter writes for operators, conversions and DECODE's keys: no Oracle function of
+// that name exists (the built-ins are registered from their declaration, FunctionCatalog.cpp).
+struct Helper {
     const char* name;
     int minArgs;  // -1: any number of arguments
     int maxArgs;
@@ -46,42 +49,21 @@ struct Definition {
     SqlFunction* function;
 };
 
-constexpr Definition kFunctions[] = {
-    {"ORA_CONCAT", -1, -1, true, guarded<runtime::oraConcat>},
-    {"ORA_ADD", 2, 2, true, guarded<runtime::oraAdd>},
-    {"ORA_SUB", 2, 2, true, guarded<runtime::oraSubtract>},
-    {"ORA_MUL", 2, 2, true, guarded<runtime::oraMultiply>},
-    {"ORA_DIV", 2, 2, true, guarded<runtime::oraDivide>},
-    {"ORA_KEY", 1, 1, true, guarded<runtime::decodeKey>},
-    {"ORA_KEY_NUM", 1, 1, true, guarded<runtime::decodeNumberKey>},
-    {"ORA_KEY_TEXT", 1, 1, true, guarded<runtime::decodeTextKey>},
-    {"ORA_DECODE_KEY", 2, 2, true, guarded<runtime::decodeKeyAs>},
-    {"ORA_NUM", 1, 1, true, guarded<runtime::toNumberResult>},
-    {"ORA_TEXT", 1, 1, true, guarded<runtime::toTextResult>},
-    {"ORA_DECODE_RESULT", 2, 2, true, guarded<runtime::decodeResultAs>},
-    {"UPPER", 1, 1, true, guarded<runtime::oraUpper>},
-    {"LOWER", 1, 1, true, guarded<runtime::oraLower>},
-    {"TO_CHAR", 1, 2, true, guarded<runtime::toChar>},
-    {"TO_DATE", 1, 2, true, guarded<runtime::toDate>},
-    {"TO_NUMBER", 1, 1, true, guarded<runtime::toNumber>},
-    {"ORA_CHECK_NUMBER", 1, 1, true, guarded<runtime::checkNumber>},
-    {"ORA_SUBSTR", 2, 3, true, guarded<runtime::oraSubstr>},
-    {"ORA_INSTR", 2, 4, true, guarded<runtime::oraInstr>},
-    {"ORA_LENGTH", 1, 1, true, guarded<runtime::oraLength>},
-    {"ORA_REPLACE", 2, 3, true, guarded<runtime::oraReplace>},
-    {"ORA_TRIM", 1, 2, true, guarded<runtime::oraTrim>},
-    {"ORA_LTRIM", 1, 2, true, guarded<runtime::oraLtrim>},
-    {"ORA_RTRIM", 1, 2, true, guarded<runtime::oraRtrim>},
-    {"ORA_LPAD", 2, 3, true, guarded<runtime::oraLpad>},
-    {"ORA_RPAD", 2, 3, true, guarded<runtime::oraRpad>},
-    {"ORA_ROUND", 1, 2, true, guarded<runtime::oraRound>},
-    {"ORA_TRUNC", 1, 2, true, guarded<runtime::oraTrunc>},
-    {"ORA_ABS", 1, 1, true, guarded<runtime::oraAbs>},
-    {"ORA_MOD", 2, 2, true, guarded<runtime::oraMod>},
-    {"ORA_SIGN", 1, 1, true, guarded<runtime::oraSign>},
-    {"ORA_FLOOR", 1, 1, true, guarded<runtime::oraFloor>},
-    {"ORA_CEIL", 1, 1, true, guarded<runtime::oraCeil>},
-    {"SYSDATE", 0, 0, false, guarded<sysdate>},
+constexpr Helper kHelpers[] = {
+    {"ORA_CONCAT", -1, -1, true, runtime::oraConcat},
+    {"ORA_ADD", 2, 2, true, runtime::oraAdd},
+    {"ORA_SUB", 2, 2, true, runtime::oraSubtract},
+    {"ORA_MUL", 2, 2, true, runtime::oraMultiply},
+    {"ORA_DIV", 2, 2, true, runtime::oraDivide},
+    {"ORA_KEY", 1, 1, true, runtime::decodeKey},
+    {"ORA_KEY_NUM", 1, 1, true, runtime::decodeNumberKey},
+    {"ORA_KEY_TEXT", 1, 1, true, runtime::decodeTextKey},
+    {"ORA_DECODE_KEY", 2, 2, true, runtime::decodeKeyAs},
+    {"ORA_NUM", 1, 1, true, runtime::toNumberResult},
+    {"ORA_TEXT", 1, 1, true, runtime::toTextResult},
+    {"ORA_DECODE_RESULT", 2, 2, true, runtime::decodeResultAs},
+    {"ORA_CHECK_NUMBER", 1, 1, true, runtime::checkNumber},
+    {"SYSDATE", 0, 0, false, sysdate},
 };
 
 void check(sqlite3* db, int rc, const char* what)
@@ -107,17 +89,24 @@ void installOracleRuntime(sqlite_api::sqlite3* handle, const std::string& userNa
     check(db, sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr), "DQS_DDL");
     check(db, sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr), "case_sensitive_like");
 
-    for (const Definition& d : kFunctions) {
-        if (d.minArgs < 0) {
-            registerFunction(db, d.name, -1, d.deterministic, d.function);
+    const auto registerEach = [db](const char* name, int minArgs, int maxArgs, bool deterministic, SqlFunction* f) {
+        auto* data = reinterpret_cast<void*>(f);
+        if (minArgs < 0)
+            return registerFunction(db, name, -1, deterministic, guarded, data);
+        for (int n = minArgs; n <= maxArgs; ++n)
+            registerFunction(db, name, n, deterministic, guarded, data);
+    };
+    for (const Helper& h : kHelpers)
+        registerEach(h.name, h.minArgs, h.maxArgs, h.deterministic, h.function);
+    for (const BuiltinFunction& f : builtinFunctions()) {
+        if (!f.implementation)
             continue;
-        }
-        for (int n = d.minArgs; n <= d.maxArgs; ++n)
-            registerFunction(db, d.name, n, d.deterministic, d.function);
+        const std::string name(f.sqliteName);
+        registerEach(name.c_str(), f.maxArgs < 0 ? -1 : f.minArgs, f.maxArgs, true, f.implementation);
     }
     // Constant for the connection, so deterministic; SQLite owns the copy of the name.
     auto name = std::make_unique<std::string>(toUpperUtf8(userName));
-    registerFunction(db, "USER", 0, true, guarded<user>, name.release(),
+    registerFunction(db, "USER", 0, true, user, name.release(),
                      [](void* p) { delete static_cast<std::string*>(p); });
 }
 

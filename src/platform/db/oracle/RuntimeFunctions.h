@@ -1,7 +1,8 @@
 #pragma once
 // The SQLite user functions behind the emitted SQL, each with Oracle's result for the built-in it
-// stands for. OracleRuntime.cpp registers them; each may throw OracleError, which the
-// registration turns into the statement's error.
+// stands for. OracleRuntime.cpp registers them (the built-ins' from their declaration in
+// FunctionCatalog.cpp); each may throw OracleError, which the registration turns into the
+// statement's error.
 
 #include <sqlite3.h>
 
@@ -22,6 +23,8 @@ SqlFunction oraLtrim;    // LTRIM/RTRIM(s [, set of characters])
 SqlFunction oraRtrim;
 SqlFunction oraLpad;     // LPAD/RPAD(s, n [, pad]); cuts s to n characters
 SqlFunction oraRpad;
+SqlFunction oraChr;      // CHR(n): the character whose code in the database character set (AL32UTF8) is n
+SqlFunction oraAscii;    // ASCII(s): that code of s's first character
 
 // Conversions and DECODE (ConversionFunctions.cpp)
 SqlFunction toChar;            // TO_CHAR(number | date | text [, model])
@@ -48,5 +51,10 @@ SqlFunction oraMod;
 SqlFunction oraSign;
 SqlFunction oraFloor;
 SqlFunction oraCeil;
+
+// Months of dates (DateFunctions.cpp)
+SqlFunction addMonths;      // ADD_MONTHS(d, n): a month's last day, or a day past the new month's end, gives its last day
+SqlFunction lastDay;        // LAST_DAY(d), the time kept
+SqlFunction monthsBetween;  // MONTHS_BETWEEN(d1, d2): whole for the same day or both months' last days, else by 31-day months
 
 }  // namespace r14::db::oracle::runtime

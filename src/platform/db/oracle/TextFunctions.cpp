@@ -198,3 +198,35 @@ void oraLpad(sqlite3_context* ctx, int argc, Args argv) { pad<true>(ctx, argc, a
 void oraRpad(sqlite3_context* ctx, int argc, Args argv) { pad<false>(ctx, argc, argv); }
 
 }  // namespace r14::db::oracle::runtime
+
+namespace r14::db::oracle::runtime {
+
+// The database character set is AL32UTF8: a character's code is the number its UTF-8 bytes
+// make, read as one big-endian number (CHR(50089) is 'é', C3 A9).
+void oraChr(sqlite3_context* ctx, int, Args argv)
+{
+    std::int64_t code = 0;
+    if (!readInteger(argv[0], code))
+        return sqlite3_result_null(ctx);
+    if (code < 0 || code > 0xFFFFFFFF)
+        throw OracleError("ORA-01428: argument '" + std::to_string(code) + "' is out of range");
+    std::string bytes;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        if (const auto byte = static_cast<char>((code >> shift) & 0xFF); byte != 0 || !bytes.empty() || shift == 0)
+            bytes.push_back(byte);
+    sqlite3_result_text(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
+void oraAscii(sqlite3_context* ctx, int, Args argv)
+{
+    const TextArg text(argv[0]);
+    if (text.isNull())
+        return sqlite3_result_null(ctx);
+    const std::string_view s = text.view();
+    std::int64_t code = 0;
+    for (std::size_t i = 0, size = utf8::charSize(s, 0); i < size; ++i)
+        code = code << 8 | static_cast<unsigned char>(s[i]);
+    resultNumber(ctx, Number::of(code));
+}
+
+}  // namespace r14::db::oracle::runtime

@@ -119,6 +119,46 @@ INSTANTIATE_TEST_SUITE_P(NumberFunctions, OracleExpression, ::testing::Values(
     ExpressionCase{"FLOOR(-2.5)", -3},
     ExpressionCase{"CEIL(2.1)", 3}));
 
+// Oracle's documented rules: a month's last day stays the last day, a day past the new month's end
+// becomes its last day; MONTHS_BETWEEN is whole for the same day of the month or two last days,
+// else counts the rest by a 31-day month, the times of day included.
+INSTANTIATE_TEST_SUITE_P(MonthFunctions, OracleExpression, ::testing::Values(
+    ExpressionCase{"ADD_MONTHS(TO_DATE('15/01/2026 10:30', 'DD/MM/YYYY HH24:MI'), 1)", "2026-02-15 10:30:00"},
+    ExpressionCase{"ADD_MONTHS(TO_DATE('31/01/2026', 'DD/MM/YYYY'), 1)", "2026-02-28 00:00:00"},
+    ExpressionCase{"ADD_MONTHS(TO_DATE('28/02/2026', 'DD/MM/YYYY'), 1)", "2026-03-31 00:00:00"},
+    ExpressionCase{"ADD_MONTHS(TO_DATE('30/04/2024', 'DD/MM/YYYY'), -2)", "2024-02-29 00:00:00"},
+    ExpressionCase{"ADD_MONTHS(TO_DATE('15/11/2026', 'DD/MM/YYYY'), 14)", "2028-01-15 00:00:00"},
+    ExpressionCase{"ADD_MONTHS(TO_DATE('15/11/2026', 'DD/MM/YYYY'), 1.9)", "2026-12-15 00:00:00"},
+    ExpressionCase{"ADD_MONTHS('15/11/2026', 1)", "2026-12-15 00:00:00"},  // text in the session's date format
+    ExpressionCase{"ADD_MONTHS(NULL, 1)", Null},
+    ExpressionCase{"ADD_MONTHS(TO_DATE('15/11/2026', 'DD/MM/YYYY'), NULL)", Null},
+    ExpressionCase{"LAST_DAY(TO_DATE('10/02/2024 08:15', 'DD/MM/YYYY HH24:MI'))", "2024-02-29 08:15:00"},
+    ExpressionCase{"LAST_DAY(TO_DATE('31/12/2026', 'DD/MM/YYYY'))", "2026-12-31 00:00:00"},
+    ExpressionCase{"LAST_DAY(NULL)", Null},
+    ExpressionCase{"MONTHS_BETWEEN(TO_DATE('02/02/1995', 'DD/MM/YYYY'), TO_DATE('01/01/1995', 'DD/MM/YYYY'))", 1.032258064516129},
+    ExpressionCase{"MONTHS_BETWEEN(TO_DATE('15/03/2026 18:00', 'DD/MM/YYYY HH24:MI'), TO_DATE('15/01/2026', 'DD/MM/YYYY'))", 2},
+    ExpressionCase{"MONTHS_BETWEEN(TO_DATE('28/02/2026', 'DD/MM/YYYY'), TO_DATE('31/01/2026', 'DD/MM/YYYY'))", 1},
+    ExpressionCase{"MONTHS_BETWEEN(TO_DATE('01/01/2026', 'DD/MM/YYYY'), TO_DATE('01/03/2026', 'DD/MM/YYYY'))", -2},
+    ExpressionCase{"MONTHS_BETWEEN(TO_DATE('01/01/2026 12', 'DD/MM/YYYY HH24'), TO_DATE('01/12/2025', 'DD/MM/YYYY'))", 1},
+    ExpressionCase{"MONTHS_BETWEEN(TO_DATE('02/01/2026 12', 'DD/MM/YYYY HH24'), TO_DATE('01/01/2026', 'DD/MM/YYYY'))", 1.5 / 31},
+    ExpressionCase{"MONTHS_BETWEEN(NULL, SYSDATE)", Null}));
+
+// CHR and ASCII in the database character set, AL32UTF8: a character's code is its UTF-8 bytes
+// read as one number.
+INSTANTIATE_TEST_SUITE_P(CharacterCodes, OracleExpression, ::testing::Values(
+    ExpressionCase{"CHR(65)", "A"},
+    ExpressionCase{"CHR(67) || CHR(65) || CHR(84)", "CAT"},
+    ExpressionCase{"CHR(50089)", "é"},
+    ExpressionCase{"CHR(14989485)", "中"},
+    ExpressionCase{"CHR(65.9)", "A"},
+    ExpressionCase{"CHR(NULL)", Null},
+    ExpressionCase{"ASCII('Açougue')", 65},
+    ExpressionCase{"ASCII('ÇA')", 50055},
+    ExpressionCase{"ASCII('中')", 14989485},
+    ExpressionCase{"ASCII(7)", 55},
+    ExpressionCase{"ASCII('')", Null},
+    ExpressionCase{"ASCII(CHR(50089))", 50089}));
+
 struct FailureCase {
     const char* expression;
     const char* error;
@@ -144,6 +184,11 @@ INSTANTIATE_TEST_SUITE_P(Errors, FailingOracleExpression, ::testing::Values(
     FailureCase{"INSTR('a', 'a', 1, 0)", "ORA-01428"},
     FailureCase{"TRIM('xy' FROM 'xxa')", "ORA-30001"},
     FailureCase{"TO_DATE('01/01/2026', 'DD/MM/YYYY') * 2", "ORA-00932"},
+    FailureCase{"ADD_MONTHS(5, 1)", "ORA-00932"},
+    FailureCase{"LAST_DAY('not a date')", "ORA-01858"},
+    FailureCase{"ADD_MONTHS(TO_DATE('15/11/9999', 'DD/MM/YYYY'), 2)", "ORA-01841"},
+    // Not documented for CHR: a negative code is refused here as out of range.
+    FailureCase{"CHR(-1)", "ORA-01428"},
     FailureCase{"\"no_such_column\"", "no such column"}));
 
 }  // namespace
