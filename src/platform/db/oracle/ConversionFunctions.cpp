@@ -18,7 +18,7 @@ void nullKey(sqlite3_context* ctx) { sqlite3_result_zeroblob(ctx, 0); }
 void toChar(sqlite3_context* ctx, int argc, Args argv)
 {
     sqlite3_value* value = argv[0];
-    if (isNullValue(value) || (argc == 2 && isNullValue(argv[1])))
+    if (isNullValue(value) || (argc >= 2 && isNullValue(argv[1])))
         return sqlite3_result_null(ctx);
     if (argc == 1) {
         if (isNumeric(value)) {
@@ -37,8 +37,13 @@ void toChar(sqlite3_context* ctx, int argc, Args argv)
         readNumber(value, n);
         return resultText(ctx, models.number(model).format(n));
     }
-    if (const auto date = dateOf(value))
-        return resultText(ctx, models.date(model).format(*date));
+    if (const auto date = dateOf(value)) {
+        // The third argument names the language of month and day names.
+        const DateLanguage language = argc == 3 ? dateLanguageOf(TextArg(argv[2]).view()) : DateLanguage::BrazilianPortuguese;
+        return resultText(ctx, models.date(model).format(*date, language));
+    }
+    if (argc == 3)
+        throw OracleError("ORA-12702: invalid NLS parameter string used in SQL function");  // numbers' NLS: not built
     // Oracle reads a text with a number model as a number.
     return resultText(ctx, models.number(model).format(toNumberOrThrow(textOf(value))));
 }

@@ -2,8 +2,12 @@
 
 #include "platform/db/oracle/OracleNumber.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <vector>
+
+#include "platform/db/oracle/Unicode.h"
 
 namespace r14::db::oracle {
 namespace {
@@ -35,13 +39,14 @@ std::vector<Element> parseModel(std::string_view model)
         Field field;
     };
     // Longest names first where one is a prefix of another.
-    static constexpr std::array<Name, 22> names{{
+    static constexpr std::array<Name, 27> names{{
+        {"MONTH", Field::MonthName},   {"MON", Field::MonthNameShort}, {"DAY", Field::DayName}, {"DY", Field::DayNameShort},
         {"SSSSS", Field::SecondOfDay}, {"YYYY", Field::Year4},   {"RRRR", Field::RRRR},    {"HH24", Field::Hour24},
         {"HH12", Field::Hour12},       {"A.M.", Field::MeridianDots}, {"P.M.", Field::MeridianDots}, {"YYY", Field::Year3},
         {"DDD", Field::DayOfYear},     {"YY", Field::Year2},     {"RR", Field::RR},        {"MM", Field::Month},
         {"MI", Field::Minute},         {"DD", Field::Day},       {"HH", Field::Hour12},    {"SS", Field::Second},
         {"AM", Field::Meridian},       {"PM", Field::Meridian},  {"FM", Field::FillMode},  {"FX", Field::ExactMode},
-        {"Y", Field::Year1},           {"Q", Field::Quarter},
+        {"Y", Field::Year1},           {"Q", Field::Quarter},    {"D", Field::DayOfWeek},
     }};
     std::vector<Element> elements;
     std::size_t i = 0;
@@ -69,10 +74,69 @@ std::vector<Element> parseModel(std::string_view model)
         }
         if (!match)
             fail("ORA-01821: date format not recognized");
-        elements.push_back({match->field, {}, c >= 'a' && c <= 'z'});
+        const bool lower = c >= 'a' && c <= 'z';
+        const bool capitalized = !lower && match->text.size() > 1 && model[i + 1] >= 'a' && model[i + 1] <= 'z';
+        elements.push_back({match->field, {}, lower, false, capitalized});
         i += match->text.size();
     }
     return elements;
+}
+
+struct LanguageNames {
+    std::array<std::string_view, 12> months, shortMonths;
+    std::array<std::string_view, 7> days, shortDays;  // from Sunday
+};
+
+const LanguageNames& namesOf(DateLanguage language)
+{
+    static constexpr LanguageNames brazilian{
+        {"JANEIRO", "FEVEREIRO", "MARÇO", "ABRIL", "MAIO", "JUNHO", "JULHO", "AGOSTO", "SETEMBRO", "OUTUBRO", "NOVEMBRO",
+         "DEZEMBRO"},
+        {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"},
+        {"DOMINGO", "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA", "QUINTA-FEIRA", "SEXTA-FEIRA", "SÁBADO"},
+        {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"},
+    };
+    static constexpr LanguageNames american{
+        {"JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY", "AUGUST", "SEPTEMBER", "OCTOBER", "NOVEMBER",
+         "DECEMBER"},
+        {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"},
+        {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"},
+        {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"},
+    };
+    return language == DateLanguage::American ? american : brazilian;
+}
+
+// Characters, not bytes: the names' accented letters take two bytes each.
+std::size_t characters(std::string_view utf8)
+{
+    std::size_t count = 0;
+    for (const char c : utf8)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// A name in the case of its element, padded to the language's longest name unless `fill` is off.
+void appendName(std::string& out, std::string_view name, const Element& e, std::size_t width)
+{
+    if (e.lowerCase) {
+        appendLowerUtf8(out, name);
+    } else if (e.capitalized) {
+        const std::size_t first = name.size() > 1 && (static_cast<unsigned char>(name[0]) & 0x80) ? 2 : 1;
+        out.append(name.substr(0, first));
+        appendLowerUtf8(out, name.substr(first));
+    } else {
+        out.append(name);
+    }
+    for (std::size_t n = characters(name); n < width; ++n)
+        out.push_back(' ');
+}
+
+std::size_t longest(std::span<const std::string_view> names)
+{
+    std::size_t width = 0;
+    for (std::string_view name : names)
+        width = std::max(width, characters(name));
+    return width;
 }
 
 int dayOfYear(const DateTime& d)
@@ -107,6 +171,13 @@ DateTime civilFromDays(std::int64_t z)
     const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     const int year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2));
     return DateTime{year, month, day, 0, 0, 0};
+}
+
+// 0 on Sundays (1970-01-01 was a Thursday).
+std::size_t weekday(const DateTime& d)
+{
+    const std::int64_t days = daysFromCivil(d.year, d.month, d.day);
+    return static_cast<std::size_t>(((days + 4) % 7 + 7) % 7);
 }
 
 // The two-digit year rule of RR: the century that puts the year nearest to now.
@@ -191,6 +262,30 @@ public:
                 fail("ORA-01861: literal does not match format string");
             ++pos_;
         }
+    }
+
+    // One of `names`, in any case; its index, or nothing.
+    std::optional<std::size_t> name(std::span<const std::string_view> names)
+    {
+        skipBlanks();
+        std::string upperInput;
+        appendUpperUtf8(upperInput, text_.substr(pos_, 24));
+        std::optional<std::size_t> found;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (upperInput.starts_with(names[i]) && (!found || names[i].size() > names[*found].size()))
+                found = i;
+        if (found) {
+            std::size_t end = pos_, count = 0;
+            const std::size_t wanted = characters(names[*found]);
+            while (end < text_.size() && count < wanted) {
+                ++end;
+                while (end < text_.size() && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80)
+                    ++end;
+                ++count;
+            }
+            pos_ = end;
+        }
+        return found;
     }
 
     bool meridianIsPm()
@@ -305,8 +400,31 @@ DateTime fromEpochSeconds(std::int64_t seconds)
 
 DateFormat::DateFormat(std::string_view model) : elements_(parseModel(model)) {}
 
-std::string DateFormat::format(const DateTime& d) const
+DateLanguage dateLanguageOf(std::string_view nls)
 {
+    std::string text;
+    appendUpperUtf8(text, nls);
+    const auto equals = text.find('=');
+    const auto trimmed = [](std::string_view v) {
+        while (!v.empty() && (v.front() == ' ' || v.front() == '\''))
+            v.remove_prefix(1);
+        while (!v.empty() && (v.back() == ' ' || v.back() == '\''))
+            v.remove_suffix(1);
+        return v;
+    };
+    if (equals != std::string::npos && trimmed(std::string_view(text).substr(0, equals)) == "NLS_DATE_LANGUAGE") {
+        const std::string_view language = trimmed(std::string_view(text).substr(equals + 1));
+        if (language == "AMERICAN" || language == "ENGLISH")
+            return DateLanguage::American;
+        if (language == "BRAZILIAN PORTUGUESE")
+            return DateLanguage::BrazilianPortuguese;
+    }
+    fail("ORA-12702: invalid NLS parameter string used in SQL function");
+}
+
+std::string DateFormat::format(const DateTime& d, DateLanguage language) const
+{
+    const LanguageNames& names = namesOf(language);
     std::string out;
     out.reserve(24);
     bool fillMode = false;
@@ -340,6 +458,13 @@ std::string DateFormat::format(const DateTime& d) const
         case Field::Second: number(d.second, 2); break;
         case Field::SecondOfDay: number(d.hour * 3600L + d.minute * 60 + d.second, 5); break;
         case Field::Quarter: number((d.month - 1) / 3 + 1, 1); break;
+        case Field::DayOfWeek: number(weekday(d) + 1, 1); break;
+        case Field::DayName: appendName(out, names.days[weekday(d)], e, fillMode ? 0 : longest(names.days)); break;
+        case Field::DayNameShort: appendName(out, names.shortDays[weekday(d)], e, 0); break;
+        case Field::MonthName:
+            appendName(out, names.months[static_cast<std::size_t>(d.month - 1)], e, fillMode ? 0 : longest(names.months));
+            break;
+        case Field::MonthNameShort: appendName(out, names.shortMonths[static_cast<std::size_t>(d.month - 1)], e, 0); break;
         case Field::Meridian: out.append(d.hour < 12 ? (e.lowerCase ? "am" : "AM") : (e.lowerCase ? "pm" : "PM")); break;
         case Field::MeridianDots: out.append(d.hour < 12 ? (e.lowerCase ? "a.m." : "A.M.") : (e.lowerCase ? "p.m." : "P.M.")); break;
         case Field::FillMode: fillMode = !fillMode; break;
@@ -400,6 +525,25 @@ DateTime DateFormat::parse(std::string_view text, DateTime (*clock)()) const
         case Field::Meridian:
         case Field::MeridianDots: pm = in.meridianIsPm(); break;
         case Field::Quarter: fail("ORA-01820: format code cannot appear in date input format");
+        case Field::MonthName:
+        case Field::MonthNameShort: {
+            const LanguageNames& names = namesOf(DateLanguage::BrazilianPortuguese);
+            auto found = in.name(e.field == Field::MonthName ? names.months : names.shortMonths);
+            if (!found && e.field == Field::MonthName)  // Oracle takes the short name for MONTH as well
+                found = in.name(names.shortMonths);
+            if (!found)
+                fail("ORA-01843: not a valid month");
+            month = static_cast<int>(*found) + 1;
+            break;
+        }
+        case Field::DayName:
+        case Field::DayNameShort: {
+            const LanguageNames& names = namesOf(DateLanguage::BrazilianPortuguese);
+            if (!in.name(e.field == Field::DayName ? names.days : names.shortDays) && !in.name(names.shortDays))
+                fail("ORA-01846: not a valid day of the week");
+            break;
+        }
+        case Field::DayOfWeek: checked(in.number(1), 1, 7, "ORA-01846: not a valid day of the week"); break;
         }
     }
     in.skipBlanks();

@@ -22,8 +22,8 @@ constexpr BuiltinFunction kFunctions[] = {
     {"UPPER", "UPPER", 1, 1, Text, Call, rt::oraUpper},
     {"LOWER", "LOWER", 1, 1, Text, Call, rt::oraLower},
     {"CONCAT", "ORA_CONCAT", 2, 2, Text, Call},  // the || helper, registered for any arity
-    {"TO_CHAR", "TO_CHAR", 1, 2, Text, Call, rt::toChar},
-    {"TO_NCHAR", "TO_CHAR", 1, 2, Text, Call},
+    {"TO_CHAR", "TO_CHAR", 1, 3, Text, Call, rt::toChar},
+    {"TO_NCHAR", "TO_CHAR", 1, 3, Text, Call},
     {"TO_DATE", "TO_DATE", 1, 2, Text, Call, rt::toDate},
     {"TO_NUMBER", "TO_NUMBER", 1, 1, Number, Call, rt::toNumber},
     {"TRIM", "ORA_TRIM", 1, 2, Text, Call, rt::oraTrim},

@@ -33,6 +33,33 @@ INSTANTIATE_TEST_SUITE_P(DateToText, FormatModel, ::testing::Values(
     ExpressionCase{"TO_CHAR('2026-11-02 14:05:09')", "02/11/2026"},
     ExpressionCase{"TO_CHAR(NULL, 'DD')", Null}));
 
+// Month and day names in the session's language, Brazilian Portuguese, or in the one TO_CHAR's
+// third argument names; DAY and MONTH padded to the language's longest name unless FM; the case of
+// the element; D counted from Sunday (the territory, Brazil). 2026-11-02 is a Monday.
+INSTANTIATE_TEST_SUITE_P(DateNames, FormatModel, ::testing::Values(
+    ExpressionCase{"TO_CHAR('2026-11-02 14:05:09', 'DD MON YYYY')", "02 NOV 2026"},
+    ExpressionCase{"TO_CHAR('2026-02-02 14:05:09', 'DD-MON-YY')", "02-FEV-26"},
+    ExpressionCase{"TO_CHAR('2026-03-02 14:05:09', 'MONTH')", "MARÇO    "},
+    ExpressionCase{"TO_CHAR('2026-03-02 14:05:09', 'FMMonth')", "Março"},
+    ExpressionCase{"TO_CHAR('2026-03-02 14:05:09', 'fmmonth')", "março"},
+    ExpressionCase{"TO_CHAR('2026-11-02 14:05:09', 'DAY')", "SEGUNDA-FEIRA"},
+    ExpressionCase{"TO_CHAR('2026-11-03 14:05:09', 'Day')", "Terça-feira  "},
+    ExpressionCase{"TO_CHAR('2026-11-07 14:05:09', 'DY')", "SÁB"},
+    ExpressionCase{"TO_CHAR('2026-11-07 14:05:09', 'Dy')", "Sáb"},
+    ExpressionCase{"TO_CHAR('2026-11-08 14:05:09', 'D')", "1"},
+    ExpressionCase{"TO_CHAR('2026-11-02 14:05:09', 'D')", "2"},
+    ExpressionCase{"TO_CHAR('2026-11-02 14:05:09', 'FMDay, DD \"de\" Month \"de\" YYYY')", "Segunda-feira, 2 de Novembro de 2026"},
+    // FM toggles: the second one brings the padding back.
+    ExpressionCase{"TO_CHAR('2026-11-02 14:05:09', 'FMDD FMMonth DD')", "2 Novembro  02"},
+    ExpressionCase{"TO_CHAR('2026-11-02 14:05:09', 'DD-MON-YYYY', 'NLS_DATE_LANGUAGE = AMERICAN')", "02-NOV-2026"},
+    ExpressionCase{"TO_CHAR('2026-02-02 14:05:09', 'FMMonth DD, YYYY', 'nls_date_language=English')", "February 2, 2026"},
+    ExpressionCase{"TO_CHAR('2026-11-02 14:05:09', 'DAY', 'NLS_DATE_LANGUAGE = ''BRAZILIAN PORTUGUESE''')", "SEGUNDA-FEIRA"},
+    ExpressionCase{"TO_CHAR('2026-11-02 14:05:09', 'Dy', 'NLS_DATE_LANGUAGE = AMERICAN')", "Mon"},
+    ExpressionCase{"TO_DATE('02-FEV-2026', 'DD-MON-YYYY')", "2026-02-02 00:00:00"},
+    ExpressionCase{"TO_DATE('15 março 2026', 'DD MONTH YYYY')", "2026-03-15 00:00:00"},
+    ExpressionCase{"TO_DATE('15 mar 2026', 'DD MONTH YYYY')", "2026-03-15 00:00:00"},
+    ExpressionCase{"TO_DATE('segunda-feira 02/11/2026', 'DAY DD/MM/YYYY')", "2026-11-02 00:00:00"}));
+
 INSTANTIATE_TEST_SUITE_P(TextToDate, FormatModel, ::testing::Values(
     ExpressionCase{"TO_DATE('02/11/2026', 'DD/MM/YYYY')", "2026-11-02 00:00:00"},
     ExpressionCase{"TO_DATE('2/1/2026 7:05', 'DD/MM/YYYY HH24:MI')", "2026-01-02 07:05:00"},
@@ -106,6 +133,9 @@ TEST_P(FailingFormatModel, FailsWithOraclesError)
 
 INSTANTIATE_TEST_SUITE_P(Errors, FailingFormatModel, ::testing::Values(
     FailureCase{"TO_DATE('31/02/2026', 'DD/MM/YYYY')", "ORA-01839: date not valid for month specified"},
+    FailureCase{"TO_DATE('02-XYZ-2026', 'DD-MON-YYYY')", "ORA-01843"},
+    FailureCase{"TO_CHAR('2026-11-02 14:05:09', 'DAY', 'NLS_DATE_LANGUAGE = KLINGON')", "ORA-12702"},
+    FailureCase{"TO_CHAR('2026-11-02 14:05:09', 'DAY', 'NLS_TERRITORY = BRAZIL')", "ORA-12702"},
     FailureCase{"TO_DATE('01/13/2026', 'DD/MM/YYYY')", "ORA-01843"},
     FailureCase{"TO_DATE('32/01/2026', 'DD/MM/YYYY')", "ORA-01847"},
     FailureCase{"TO_DATE('01/01/2026 24:00', 'DD/MM/YYYY HH24:MI')", "ORA-01850"},
@@ -114,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, FailingFormatModel, ::testing::Values(
     FailureCase{"TO_DATE('01/01/2026 10', 'DD/MM/YYYY')", "ORA-01830"},
     FailureCase{"TO_DATE('01/01/0000', 'DD/MM/YYYY')", "ORA-01841"},
     FailureCase{"TO_DATE('2026-11-02', 'DD/MM/YYYY')", "ORA-01843"},
-    FailureCase{"TO_CHAR('2026-11-02 14:05:09', 'Month')", "ORA-01821"},
+    FailureCase{"TO_CHAR('2026-11-02 14:05:09', 'XX')", "ORA-01821"},
     FailureCase{"TO_CHAR(5, 'DD')", "ORA-01481"},
     FailureCase{"TO_CHAR('abc', '0000')", "ORA-01722"},
     FailureCase{"TO_NUMBER('12abc')", "ORA-01722"},
