@@ -3,6 +3,8 @@
 #include "platform/db/oracle/RuntimeValues.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +15,107 @@ DateTime addDays(const DateTime& date, const Number& days)
 {
     const auto seconds = static_cast<std::int64_t>(std::llround(days.toDouble() * 86400.0));
     return fromEpochSeconds(toEpochSeconds(date) + seconds);
+}
+
+// A value with a fraction as an exact decimal, mantissa x 10^-scale, from the 15 significant digits
+// a double keeps: the decimal Oracle's NUMBER held. Nothing when it does not fit 64 bits.
+struct Scaled {
+    std::int64_t mantissa = 0;
+    int scale = 0;
+};
+
+constexpr int kMaxScale = 18;
+
+bool timesPowerOfTen(std::int64_t& value, int power)
+{
+    for (int i = 0; i < power; ++i)
+        if (__builtin_mul_overflow(value, std::int64_t{10}, &value))
+            return false;
+    return true;
+}
+
+std::optional<Scaled> scaledOf(const Number& n)
+{
+    if (n.integral)
+        return Scaled{n.i, 0};
+    if (!std::isfinite(n.d))
+        return std::nullopt;
+    char text[40];
+    const auto written = std::to_chars(text, text + sizeof text, n.d, std::chars_format::scientific, 14);
+    const std::string_view s(text, static_cast<std::size_t>(written.ptr - text));  // -d.dddddddddddddde+XX
+    const std::size_t e = s.find('e');
+    std::int64_t mantissa = 0;
+    int digits = 0;
+    for (std::size_t i = 0; i < e; ++i)
+        if (s[i] >= '0' && s[i] <= '9')
+            mantissa = mantissa * 10 + (s[i] - '0'), ++digits;
+    int exponent = 0;
+    std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exponent);
+    int scale = digits - 1 - exponent;
+    while (scale > 0 && mantissa % 10 == 0)
+        mantissa /= 10, --scale;
+    if (scale < 0) {
+        if (!timesPowerOfTen(mantissa, -scale))
+            return std::nullopt;
+        scale = 0;
+    }
+    if (scale > kMaxScale)
+        return std::nullopt;
+    return Scaled{s.front() == '-' ? -mantissa : mantissa, scale};
+}
+
+Number numberOf(const Scaled& v)
+{
+    if (v.scale == 0)
+        return Number::of(v.mantissa);
+    char text[48];
+    auto end = std::to_chars(text, text + 30, v.mantissa).ptr;
+    *end++ = 'e';
+    *end++ = '-';
+    end = std::to_chars(end, text + sizeof text, v.scale).ptr;
+    double value = 0;
+    std::from_chars(text, end, value);
+    return Number::of(value);
+}
+
+// a op b exactly, or nothing when the digits do not fit (the caller then works in doubles).
+std::optional<Number> exactly(char op, const Number& a, const Number& b)
+{
+    auto x = scaledOf(a), y = scaledOf(b);
+    if (!x || !y)
+        return std::nullopt;
+    Scaled result;
+    if (op == '*') {
+        result.scale = x->scale + y->scale;
+        if (result.scale > kMaxScale || __builtin_mul_overflow(x->mantissa, y->mantissa, &result.mantissa))
+            return std::nullopt;
+        return numberOf(result);
+    }
+    if (op == '/') {
+        // The quotient is exact when some power of ten makes the division whole.
+        for (int power = 0; power <= kMaxScale; ++power) {
+            std::int64_t numerator = x->mantissa;
+            if (!timesPowerOfTen(numerator, power))
+                return std::nullopt;
+            if (numerator % y->mantissa != 0)
+                continue;
+            result.mantissa = numerator / y->mantissa;
+            result.scale = x->scale - y->scale + power;
+            if (result.scale < 0 && !timesPowerOfTen(result.mantissa, -result.scale))
+                return std::nullopt;
+            result.scale = std::max(result.scale, 0);
+            return numberOf(result);
+        }
+        return std::nullopt;
+    }
+    result.scale = std::max(x->scale, y->scale);
+    if (!timesPowerOfTen(x->mantissa, result.scale - x->scale) || !timesPowerOfTen(y->mantissa, result.scale - y->scale))
+        return std::nullopt;
+    const bool overflow = op == '+' ? __builtin_add_overflow(x->mantissa, y->mantissa, &result.mantissa)
+                                    : __builtin_sub_overflow(x->mantissa, y->mantissa, &result.mantissa);
+    if (overflow)
+        return std::nullopt;
+    return numberOf(result);
 }
 
 [[noreturn]] void dateArithmeticError() { throw OracleError("ORA-00932: inconsistent datatypes: expected NUMBER got DATE"); }
@@ -45,6 +148,8 @@ void arithmetic(sqlite3_context* ctx, int, Args argv)
             throw OracleError("ORA-01476: divisor is equal to zero");
         if (a.integral && b.integral && b.i != -1 && a.i % b.i == 0)
             return resultNumber(ctx, Number::of(a.i / b.i));
+        if (auto exact = exactly('/', a, b))
+            return resultNumber(ctx, *exact);
         return resultNumber(ctx, Number::of(a.toDouble() / b.toDouble()));
     } else {
         std::int64_t exact = 0;
@@ -59,6 +164,8 @@ void arithmetic(sqlite3_context* ctx, int, Args argv)
         }
         if (!overflow)
             return sqlite3_result_int64(ctx, exact);
+        if (auto decimal = exactly(Op, a, b))
+            return resultNumber(ctx, *decimal);
         const double x = a.toDouble(), y = b.toDouble();
         resultNumber(ctx, Number::of(Op == '+' ? x + y : Op == '-' ? x - y : x * y));
     }

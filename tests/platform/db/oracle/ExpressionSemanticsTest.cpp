@@ -119,6 +119,21 @@ INSTANTIATE_TEST_SUITE_P(NumberFunctions, OracleExpression, ::testing::Values(
     ExpressionCase{"FLOOR(-2.5)", -3},
     ExpressionCase{"CEIL(2.1)", 3}));
 
+// NUMBER is decimal: sums, differences and products of values with a fraction are exact (to the
+// 15 significant digits a stored value keeps), not binary floating point.
+INSTANTIATE_TEST_SUITE_P(DecimalArithmetic, OracleExpression, ::testing::Values(
+    ExpressionCase{"CASE WHEN 0.1 + 0.2 = 0.3 THEN 'equal' ELSE 'differs' END", "equal"},
+    ExpressionCase{"FLOOR(0.29 * 100)", 29},
+    ExpressionCase{"0.1 + 0.2 || ''", ".3"},
+    ExpressionCase{"1.1 * 1.1", 1.21},
+    ExpressionCase{"CASE WHEN 1.1 * 1.1 = 1.21 THEN 'equal' ELSE 'differs' END", "equal"},
+    ExpressionCase{"CASE WHEN 3.3 - 1.1 = 2.2 THEN 'equal' ELSE 'differs' END", "equal"},
+    ExpressionCase{"TRUNC((0.7 + 0.1) * 10)", 8},
+    ExpressionCase{"1234.567 - 0.067", 1234.5},
+    ExpressionCase{"-0.1 - 0.2", -0.3},
+    ExpressionCase{"CASE WHEN 4.35 * 100 = 435 THEN 'equal' ELSE 'differs' END", "equal"},
+    ExpressionCase{"CASE WHEN 0.3 / 0.1 = 3 THEN 'equal' ELSE 'differs' END", "equal"}));
+
 // Oracle's documented rules: a month's last day stays the last day, a day past the new month's end
 // becomes its last day; MONTHS_BETWEEN is whole for the same day of the month or two last days,
 // else counts the rest by a 31-day month, the times of day included.
