@@ -139,3 +139,55 @@ void decodeResultAs(sqlite3_context* ctx, int argc, Args argv)
 void toNumberResult(sqlite3_context* ctx, int argc, Args argv) { toNumber(ctx, argc, argv); }
 
 }  // namespace r14::db::oracle::runtime
+
+namespace r14::db::oracle::runtime {
+namespace {
+
+// GREATEST and LEAST compare in the type of their first argument, every other one converted to
+// it: numbers as numbers (text that is none: ORA-01722), dates as dates (text in the session's
+// date format), anything else as text, byte by byte. A NULL anywhere gives NULL.
+template <bool Greatest>
+void extreme(sqlite3_context* ctx, int argc, Args argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (isNullValue(argv[i]))
+            return sqlite3_result_null(ctx);
+    const auto better = [](auto candidate, auto best) { return Greatest ? candidate > best : candidate < best; };
+    if (isNumeric(argv[0])) {
+        Number best;
+        readNumber(argv[0], best);
+        for (int i = 1; i < argc; ++i) {
+            Number n;
+            readNumber(argv[i], n);
+            if (better(n.toDouble(), best.toDouble()))
+                best = n;
+        }
+        return resultNumber(ctx, best);
+    }
+    if (auto first = dateOf(argv[0])) {
+        DateTime best = *first;
+        for (int i = 1; i < argc; ++i) {
+            if (isNumeric(argv[i]))
+                throw OracleError("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+            const auto date = dateOf(argv[i]);
+            const DateTime d = date ? *date : sessionDateFormat().parse(textOf(argv[i]), &sessionNow);
+            if (better(toEpochSeconds(d), toEpochSeconds(best)))
+                best = d;
+        }
+        return resultDate(ctx, best);
+    }
+    std::string best(textOf(argv[0]));
+    for (int i = 1; i < argc; ++i) {
+        const TextArg text(argv[i]);
+        if (better(text.view(), std::string_view(best)))
+            best.assign(text.view());
+    }
+    resultText(ctx, best);
+}
+
+}  // namespace
+
+void oraGreatest(sqlite3_context* ctx, int argc, Args argv) { extreme<true>(ctx, argc, argv); }
+void oraLeast(sqlite3_context* ctx, int argc, Args argv) { extreme<false>(ctx, argc, argv); }
+
+}  // namespace r14::db::oracle::runtime

@@ -17,8 +17,8 @@ constexpr BuiltinFunction kFunctions[] = {
     {"NULLIF", "NULLIF", 2, 2, Unknown, Call},
     {"NVL2", "", 3, 3, Unknown, Nvl2},
     {"DECODE", "", 3, -1, Unknown, Decode},
-    {"GREATEST", "MAX", 2, -1, Unknown, Call},
-    {"LEAST", "MIN", 2, -1, Unknown, Call},
+    {"GREATEST", "ORA_GREATEST", 2, -1, Unknown, Call, rt::oraGreatest},
+    {"LEAST", "ORA_LEAST", 2, -1, Unknown, Call, rt::oraLeast},
     {"UPPER", "UPPER", 1, 1, Text, Call, rt::oraUpper},
     {"LOWER", "LOWER", 1, 1, Text, Call, rt::oraLower},
     {"CONCAT", "ORA_CONCAT", 2, 2, Text, Call},  // the || helper, registered for any arity

@@ -38,6 +38,8 @@ SqlFunction decodeKeyAs;       // ORA_DECODE_KEY(v, firstSearch): in the type fi
 SqlFunction toNumberResult;    // ORA_NUM(v)
 SqlFunction toTextResult;      // ORA_TEXT(v)
 SqlFunction decodeResultAs;    // ORA_DECODE_RESULT(v, firstResult): in the type firstResult has in this row
+SqlFunction oraGreatest;       // GREATEST/LEAST(a, b, ...): compared in the type of a, NULL if any is NULL
+SqlFunction oraLeast;
 
 // Numbers and date arithmetic (NumberFunctions.cpp)
 SqlFunction oraAdd;        // + - * / with dates as Oracle: date ± days, date - date in days

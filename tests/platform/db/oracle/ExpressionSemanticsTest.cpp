@@ -56,7 +56,16 @@ INSTANTIATE_TEST_SUITE_P(NullFunctions, OracleExpression, ::testing::Values(
     ExpressionCase{"NULLIF(1, 1)", Null},
     ExpressionCase{"COALESCE(NULL, NULL, 3)", 3},
     ExpressionCase{"GREATEST(1, 3, 2)", 3},
-    ExpressionCase{"LEAST(1, NULL)", Null}));
+    ExpressionCase{"LEAST(1, NULL)", Null},
+    // The first argument's type decides: the others are converted to it.
+    ExpressionCase{"GREATEST(2, '10')", 10},
+    ExpressionCase{"GREATEST('2', 10)", "2"},
+    ExpressionCase{"LEAST('abc', 5)", "5"},
+    ExpressionCase{"LEAST(10, '9', 11)", 9},
+    ExpressionCase{"GREATEST(1.5, 1.25)", 1.5},
+    ExpressionCase{"GREATEST(TO_DATE('02/11/2026', 'DD/MM/YYYY'), '15/10/2026')", "2026-11-02 00:00:00"},
+    ExpressionCase{"LEAST(TO_DATE('02/11/2026', 'DD/MM/YYYY'), '15/10/2026')", "2026-10-15 00:00:00"},
+    ExpressionCase{"GREATEST('a', 'B', 'b')", "b"}));
 
 INSTANTIATE_TEST_SUITE_P(Arithmetic, OracleExpression, ::testing::Values(
     ExpressionCase{"7 / 2", 3.5},
@@ -199,6 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Errors, FailingOracleExpression, ::testing::Values(
     FailureCase{"INSTR('a', 'a', 1, 0)", "ORA-01428"},
     FailureCase{"TRIM('xy' FROM 'xxa')", "ORA-30001"},
     FailureCase{"TO_DATE('01/01/2026', 'DD/MM/YYYY') * 2", "ORA-00932"},
+    FailureCase{"GREATEST(1, 'x')", "ORA-01722"},
+    FailureCase{"LEAST(TO_DATE('02/11/2026', 'DD/MM/YYYY'), 5)", "ORA-00932"},
     FailureCase{"ADD_MONTHS(5, 1)", "ORA-00932"},
     FailureCase{"LAST_DAY('not a date')", "ORA-01858"},
     FailureCase{"ADD_MONTHS(TO_DATE('15/11/9999', 'DD/MM/YYYY'), 2)", "ORA-01841"},
