@@ -6,6 +6,7 @@
 #include "platform/db/oracle/SqlText.h"
 
 #include <algorithm>
+#include <optional>
 #include <initializer_list>
 
 namespace r14::db::oracle {
@@ -119,6 +120,7 @@ private:
 
     void query(const Query& q)
     {
+        requireBranchesOfOneTypeGroup(q);
         term(q.terms.front());
         for (std::size_t i = 0; i < q.operators.size(); ++i) {
             switch (q.operators[i]) {
@@ -585,6 +587,20 @@ private:
 
     void emit(const Case& c)
     {
+        // Oracle fixes a CASE's type from its results, and a simple CASE compares its operand with
+        // every WHEN value: each set must be of one type group.
+        std::vector<const Expr*> results;
+        for (const auto& when : c.whens)
+            results.push_back(&when.result);
+        if (c.elseResult)
+            results.push_back(c.elseResult.get());
+        requireOneTypeGroup(results, "ORA-00932: inconsistent datatypes");
+        if (c.operand) {
+            std::vector<const Expr*> compared{c.operand.get()};
+            for (const auto& when : c.whens)
+                compared.push_back(&when.condition);
+            requireOneTypeGroup(compared, "ORA-00932: inconsistent datatypes");
+        }
         write("CASE");
         if (c.operand) {
             write(" ");
@@ -718,6 +734,55 @@ private:
         write(", ");
         expr(firstResult);
         write(")");
+    }
+
+    // The type groups Oracle tells apart here: numbers and character data (NULL and what is known
+    // only when the statement runs go with either).
+    static const char* groupName(StaticType type) { return type == StaticType::Number ? "NUMBER" : "CHAR"; }
+
+    // The first value of another type group than the first known one: {expected, found}.
+    static std::optional<std::pair<StaticType, StaticType>> mixedTypeGroups(const std::vector<const Expr*>& values)
+    {
+        std::optional<StaticType> expected;
+        for (const Expr* value : values) {
+            const StaticType type = staticType(*value);
+            if (type != StaticType::Number && type != StaticType::Text)
+                continue;
+            if (!expected)
+                expected = type;
+            else if (type != *expected)
+                return std::pair{*expected, type};
+        }
+        return std::nullopt;
+    }
+
+    static void requireOneTypeGroup(const std::vector<const Expr*>& values, const char* error)
+    {
+        if (const auto mixed = mixedTypeGroups(values))
+            throw DialectError(std::string(error) + ": expected " + groupName(mixed->first) + " got " + groupName(mixed->second));
+    }
+
+    // UNION, MINUS and INTERSECT: each column of one type group in every branch.
+    static void requireBranchesOfOneTypeGroup(const Query& q)
+    {
+        if (q.terms.size() < 2)
+            return;
+        std::vector<std::vector<const Expr*>> columns;
+        for (const QueryTerm& t : q.terms) {
+            const auto* core = std::get_if<SelectCore>(&t.body);
+            if (!core)
+                continue;
+            for (std::size_t i = 0; i < core->items.size(); ++i) {
+                if (core->items[i].kind != SelectItem::Kind::Expression || !core->items[i].expr)
+                    continue;
+                if (columns.size() <= i)
+                    columns.resize(i + 1);
+                columns[i].push_back(core->items[i].expr.get());
+            }
+        }
+        for (const auto& column : columns)
+            if (mixedTypeGroups(column))
+                throw DialectError("ORA-01790: expression must have same datatype as corresponding expression");
     }
 
     static StaticType staticType(const Expr& e)

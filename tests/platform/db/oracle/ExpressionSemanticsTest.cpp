@@ -208,6 +208,11 @@ INSTANTIATE_TEST_SUITE_P(Errors, FailingOracleExpression, ::testing::Values(
     FailureCase{"INSTR('a', 'a', 1, 0)", "ORA-01428"},
     FailureCase{"TRIM('xy' FROM 'xxa')", "ORA-30001"},
     FailureCase{"TO_DATE('01/01/2026', 'DD/MM/YYYY') * 2", "ORA-00932"},
+    // One type group for a CASE's results, for a simple CASE's operand and WHEN values, and for
+    // each column of a set operator's branches.
+    FailureCase{"CASE WHEN 1 = 1 THEN 1 ELSE 'x' END", "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+    FailureCase{"CASE WHEN 1 = 1 THEN 'x' WHEN 1 = 2 THEN 2 END", "ORA-00932: inconsistent datatypes: expected CHAR got NUMBER"},
+    FailureCase{"CASE 1 WHEN 'a' THEN 'x' END", "ORA-00932"},
     FailureCase{"GREATEST(1, 'x')", "ORA-01722"},
     FailureCase{"LEAST(TO_DATE('02/11/2026', 'DD/MM/YYYY'), 5)", "ORA-00932"},
     FailureCase{"ADD_MONTHS(5, 1)", "ORA-00932"},

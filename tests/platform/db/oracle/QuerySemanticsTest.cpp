@@ -131,6 +131,16 @@ TEST_F(OracleQuery, BindVariablesByNameAndNumber)
                 ElementsAre(3, 2));
 }
 
+TEST_F(OracleQuery, SetOperatorBranchesAgreeOnEachColumnsTypeGroup)
+{
+    EXPECT_THAT(db.errorOf("select 1 from dual union select 'a' from dual"), HasSubstr("ORA-01790"));
+    EXPECT_THAT(db.errorOf("select k, 'x' from t union all select k, 2 from t"), HasSubstr("ORA-01790"));
+    EXPECT_THAT(db.errorOf("select 'a' from dual minus select 2 from dual"), HasSubstr("ORA-01790"));
+    // NULL and columns go with either group.
+    EXPECT_THAT(column("select 1 from dual union all select null from dual union all select k from t where k = 2"),
+                ElementsAre(1, Null, 2));
+}
+
 TEST_F(OracleQuery, QuotedNamesThatMatchNoColumnAreErrorsNotStrings)
 {
     EXPECT_THAT(db.errorOf(R"(select "Nope" from t)"), HasSubstr("no such column"));
