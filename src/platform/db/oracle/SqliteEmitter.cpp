@@ -121,6 +121,7 @@ private:
     void query(const Query& q)
     {
         requireBranchesOfOneTypeGroup(q);
+        requireDistinctOrderSelected(q);
         term(q.terms.front());
         for (std::size_t i = 0; i < q.operators.size(); ++i) {
             switch (q.operators[i]) {
@@ -760,6 +761,41 @@ private:
     {
         if (const auto mixed = mixedTypeGroups(values))
             throw DialectError(std::string(error) + ": expected " + groupName(mixed->first) + " got " + groupName(mixed->second));
+    }
+
+    // The expression as this emitter writes it, to tell two expressions apart.
+    static std::string written(const Expr& e)
+    {
+        std::string text;
+        Emitter(text).expr(e);
+        return text;
+    }
+
+    // SELECT DISTINCT sorts only by what it selects: a select item's position, its alias or its
+    // very expression (ORA-01791). A query that selects * is left to the database.
+    static void requireDistinctOrderSelected(const Query& q)
+    {
+        const auto* core = q.terms.size() == 1 ? std::get_if<SelectCore>(&q.terms.front().body) : nullptr;
+        if (!core || !core->distinct || q.orderBy.empty())
+            return;
+        std::vector<std::string> selected;
+        for (const SelectItem& item : core->items) {
+            if (item.kind != SelectItem::Kind::Expression || !item.expr)
+                return;
+            selected.push_back(written(*item.expr));
+        }
+        for (const OrderItem& order : q.orderBy) {
+            if (isLiteral(order.expr, Literal::Type::Number))
+                continue;
+            if (const auto* column = std::get_if<ColumnRef>(&order.expr.node); column && !column->qualifier) {
+                const bool isAlias = std::any_of(core->items.begin(), core->items.end(),
+                                                 [&](const SelectItem& item) { return item.alias == column->column; });
+                if (isAlias)
+                    continue;
+            }
+            if (std::find(selected.begin(), selected.end(), written(order.expr)) == selected.end())
+                throw DialectError("ORA-01791: not a SELECTed expression");
+        }
     }
 
     // UNION, MINUS and INTERSECT: each column of one type group in every branch.

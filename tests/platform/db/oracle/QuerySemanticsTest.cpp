@@ -141,6 +141,18 @@ TEST_F(OracleQuery, SetOperatorBranchesAgreeOnEachColumnsTypeGroup)
                 ElementsAre(1, Null, 2));
 }
 
+TEST_F(OracleQuery, SelectDistinctSortsOnlyByWhatItSelects)
+{
+    EXPECT_THAT(db.errorOf("select distinct s from t order by k"), HasSubstr("ORA-01791: not a SELECTed expression"));
+    EXPECT_THAT(db.errorOf("select distinct k from t order by k + 1"), HasSubstr("ORA-01791"));
+    // A position, an alias or the very expression are selected.
+    EXPECT_THAT(column("select distinct k from t where k < 3 order by k desc"), ElementsAre(2, 1));
+    EXPECT_THAT(column("select distinct k * 10 from t where k < 3 order by 1 desc"), ElementsAre(20, 10));
+    EXPECT_THAT(column("select distinct k as chave from t where k < 3 order by chave desc"), ElementsAre(2, 1));
+    EXPECT_THAT(column("select distinct k + 1 from t where k < 3 order by k + 1 desc"), ElementsAre(3, 2));
+    EXPECT_THAT(column("select distinct t.k from t where k < 3 order by t.k"), ElementsAre(1, 2));
+}
+
 TEST_F(OracleQuery, QuotedNamesThatMatchNoColumnAreErrorsNotStrings)
 {
     EXPECT_THAT(db.errorOf(R"(select "Nope" from t)"), HasSubstr("no such column"));
