@@ -1,5 +1,6 @@
 #include "platform/db/oracle/SqliteEmitter.h"
 
+#include "platform/db/oracle/AstWalk.h"
 #include "platform/db/oracle/FunctionCatalog.h"
 #include "platform/db/oracle/OracleDialect.h"
 #include "platform/db/oracle/OuterJoinPlanner.h"
@@ -171,6 +172,7 @@ private:
 
     void select(const SelectCore& core)
     {
+        requireGrouped(core);
         for (const auto& item : core.items)
             rejectStrayMarker(item.expr.get(), "in the select list");
         for (const auto& g : core.groupBy)
@@ -796,6 +798,62 @@ private:
             if (std::find(selected.begin(), selected.end(), written(order.expr)) == selected.end())
                 throw DialectError("ORA-01791: not a SELECTed expression");
         }
+    }
+
+    static bool isAggregate(const Expr& e)
+    {
+        const auto* call = std::get_if<FunctionCall>(&e.node);
+        if (!call || call->name.size() != 1 || call->name[0].quoted)
+            return false;
+        const BuiltinFunction* builtin = findBuiltinFunction(call->name[0].name);
+        return builtin && builtin->form == FunctionForm::Aggregate;
+    }
+
+    // An aggregate in `e`, sub-queries aside (theirs are their own).
+    static bool containsAggregate(const Expr& e)
+    {
+        if (isAggregate(e))
+            return true;
+        bool found = false;
+        ast::forEachChild(e, [&](const Expr& child) { found = found || containsAggregate(child); }, [](const Query&) {});
+        return found;
+    }
+
+    // Whether `e` has one value per group: an aggregate, a constant, a grouped expression, or made
+    // of those. A sub-query is left to the database (it may refer to the grouped columns).
+    static bool hasOneValuePerGroup(const Expr& e, const std::vector<std::string>& groups)
+    {
+        if (isAggregate(e) || std::holds_alternative<Literal>(e.node) || std::holds_alternative<BindVariable>(e.node)
+            || std::holds_alternative<SessionValue>(e.node) || std::holds_alternative<ScalarSubquery>(e.node)
+            || std::holds_alternative<Exists>(e.node))
+            return true;
+        if (!groups.empty() && std::find(groups.begin(), groups.end(), written(e)) != groups.end())
+            return true;
+        if (std::holds_alternative<ColumnRef>(e.node))
+            return false;
+        bool each = true;
+        ast::forEachChild(e, [&](const Expr& child) { each = each && hasOneValuePerGroup(child, groups); }, [](const Query&) {});
+        return each;
+    }
+
+    // A grouped or aggregated select list names nothing that is neither grouped nor aggregated
+    // (ORA-00979 with GROUP BY, ORA-00937 without).
+    static void requireGrouped(const SelectCore& core)
+    {
+        bool aggregated = !core.groupBy.empty();
+        for (const SelectItem& item : core.items)
+            aggregated = aggregated || (item.expr && containsAggregate(*item.expr));
+        if (!aggregated)
+            return;
+        std::vector<std::string> groups;
+        for (const Expr& g : core.groupBy)
+            groups.push_back(written(g));
+        const char* error = core.groupBy.empty() ? "ORA-00937: not a single-group group function" : "ORA-00979: not a GROUP BY expression";
+        for (const SelectItem& item : core.items)
+            if (item.kind == SelectItem::Kind::Expression && item.expr && !hasOneValuePerGroup(*item.expr, groups))
+                throw DialectError(error);
+        if (core.having && !hasOneValuePerGroup(*core.having, groups))
+            throw DialectError(error);
     }
 
     // UNION, MINUS and INTERSECT: each column of one type group in every branch.

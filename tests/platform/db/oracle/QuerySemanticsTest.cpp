@@ -153,6 +153,20 @@ TEST_F(OracleQuery, SelectDistinctSortsOnlyByWhatItSelects)
     EXPECT_THAT(column("select distinct t.k from t where k < 3 order by t.k"), ElementsAre(1, 2));
 }
 
+TEST_F(OracleQuery, AGroupedSelectNamesOnlyGroupedOrAggregatedValues)
+{
+    EXPECT_THAT(db.errorOf("select k, count(*) from t"), HasSubstr("ORA-00937: not a single-group group function"));
+    EXPECT_THAT(db.errorOf("select k, s, count(*) from t group by k"), HasSubstr("ORA-00979: not a GROUP BY expression"));
+    EXPECT_THAT(db.errorOf("select k from t group by k having s = 'a'"), HasSubstr("ORA-00979"));
+    EXPECT_THAT(db.errorOf("select k + n from t group by k"), HasSubstr("ORA-00979"));
+    // Grouped expressions, aggregates, constants and what is made of them.
+    EXPECT_THAT(column("select count(*) from t where k < 3"), ElementsAre(2));
+    EXPECT_THAT(column("select k * 10 + 1 from t where k < 3 group by k order by 1"), ElementsAre(11, 21));
+    EXPECT_THAT(column("select k + 1 from t where k < 3 group by k + 1 order by 1"), ElementsAre(2, 3));
+    EXPECT_THAT(column("select max(k) - min(k) + :d from t", {{"D", 1}}), ElementsAre(7));
+    EXPECT_THAT(column("select nvl(sum(n), 0) from t where k < 3 having count(*) > 1"), ElementsAre(10));
+}
+
 TEST_F(OracleQuery, QuotedNamesThatMatchNoColumnAreErrorsNotStrings)
 {
     EXPECT_THAT(db.errorOf(R"(select "Nope" from t)"), HasSubstr("no such column"));
