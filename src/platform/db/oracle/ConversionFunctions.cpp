@@ -191,3 +191,14 @@ void oraGreatest(sqlite3_context* ctx, int argc, Args argv) { extreme<true>(ctx,
 void oraLeast(sqlite3_context* ctx, int argc, Args argv) { extreme<false>(ctx, argc, argv); }
 
 }  // namespace r14::db::oracle::runtime
+
+namespace r14::db::oracle::runtime {
+
+void singleRow(sqlite3_context* ctx, int, Args argv)
+{
+    if (sqlite3_value_int64(argv[0]) > 1)
+        throw OracleError("ORA-01427: single-row subquery returns more than one row");
+    sqlite3_result_value(ctx, argv[1]);
+}
+
+}  // namespace r14::db::oracle::runtime

@@ -63,6 +63,7 @@ constexpr Helper kHelpers[] = {
     {"ORA_TEXT", 1, 1, true, runtime::toTextResult},
     {"ORA_DECODE_RESULT", 2, 2, true, runtime::decodeResultAs},
     {"ORA_CHECK_NUMBER", 1, 1, true, runtime::checkNumber},
+    {"ORA_SINGLE_ROW", 2, 2, true, runtime::singleRow},
     {"SYSDATE", 0, 0, false, sysdate},
 };
 

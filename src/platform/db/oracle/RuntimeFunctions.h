@@ -38,6 +38,7 @@ SqlFunction decodeKeyAs;       // ORA_DECODE_KEY(v, firstSearch): in the type fi
 SqlFunction toNumberResult;    // ORA_NUM(v)
 SqlFunction toTextResult;      // ORA_TEXT(v)
 SqlFunction decodeResultAs;    // ORA_DECODE_RESULT(v, firstResult): in the type firstResult has in this row
+SqlFunction singleRow;         // ORA_SINGLE_ROW(rows, v): v, or ORA-01427 when a scalar sub-query found several rows
 SqlFunction oraGreatest;       // GREATEST/LEAST(a, b, ...): compared in the type of a, NULL if any is NULL
 SqlFunction oraLeast;
 

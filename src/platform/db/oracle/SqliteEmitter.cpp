@@ -7,6 +7,7 @@
 #include "platform/db/oracle/SqlText.h"
 
 #include <algorithm>
+#include <utility>
 #include <optional>
 #include <initializer_list>
 
@@ -180,7 +181,13 @@ private:
         rejectStrayMarker(core.having.get(), "in HAVING");
 
         write(core.distinct ? "SELECT DISTINCT " : "SELECT ");
-        joined(core.items, ", ", [this](const SelectItem& item) { selectItem(item); });
+        if (std::exchange(wrapSingleRow_, false)) {
+            write("ORA_SINGLE_ROW(COUNT(*) OVER (), ");
+            expr(*core.items.front().expr);
+            write(")");
+        } else {
+            joined(core.items, ", ", [this](const SelectItem& item) { selectItem(item); });
+        }
         write(" FROM ");
         if (core.where && containsOuterJoinMarker(*core.where)) {
             const OuterJoinPlan plan = planOuterJoins(core);
@@ -622,7 +629,19 @@ private:
         write(" END");
     }
 
-    void emit(const ScalarSubquery& subquery) { enclosed("(", *subquery.query); }
+    // A scalar sub-query that finds several rows is ORA-01427 in Oracle; SQLite would take the
+    // first. Its one value is handed over with the number of rows, which ORA_SINGLE_ROW checks.
+    // Not needed for an aggregate without GROUP BY (one row always); a DISTINCT one, whose rows
+    // are counted before they are made distinct, is left as it is.
+    void emit(const ScalarSubquery& subquery)
+    {
+        const Query& q = *subquery.query;
+        const auto* core = q.terms.size() == 1 ? std::get_if<SelectCore>(&q.terms.front().body) : nullptr;
+        wrapSingleRow_ = core && !core->distinct && core->items.size() == 1
+                         && core->items.front().kind == SelectItem::Kind::Expression && core->items.front().expr
+                         && !(core->groupBy.empty() && containsAggregate(*core->items.front().expr));
+        enclosed("(", q);
+    }
 
     void emit(const FunctionCall& call)
     {
@@ -950,6 +969,7 @@ private:
     }
 
     std::string& out_;
+    bool wrapSingleRow_ = false;  // the next select list is a scalar sub-query's (emit(ScalarSubquery))
 };
 
 }  // namespace

@@ -167,6 +167,20 @@ TEST_F(OracleQuery, AGroupedSelectNamesOnlyGroupedOrAggregatedValues)
     EXPECT_THAT(column("select nvl(sum(n), 0) from t where k < 3 having count(*) > 1"), ElementsAre(10));
 }
 
+TEST_F(OracleQuery, AScalarSubqueryThatFindsSeveralRowsIsAnError)
+{
+    EXPECT_THAT(db.errorOf("select (select k from t where k > 3) from dual"),
+                HasSubstr("ORA-01427: single-row subquery returns more than one row"));
+    EXPECT_THAT(db.errorOf("select k, (select s from t u where u.k >= t.k) from t"), HasSubstr("ORA-01427"));
+    // One row, none, an aggregate, or a DISTINCT that makes one: the value (or NULL).
+    EXPECT_THAT(column("select (select s from t where k = 7) from dual"), ElementsAre("07"));
+    EXPECT_THAT(column("select (select s from t where k = 99) from dual"), ElementsAre(Null));
+    EXPECT_THAT(column("select (select max(k) from t) from dual"), ElementsAre(7));
+    EXPECT_THAT(column("select (select distinct 1 from t) from dual"), ElementsAre(1));
+    EXPECT_THAT(column("select (select n from t u where u.k = t.k) from t where k < 3 order by k"), ElementsAre(10, Null));
+    EXPECT_THAT(column("select (select count(*) from t u where u.k <= t.k group by 1 + 0) from t where k = 2"), ElementsAre(2));
+}
+
 TEST_F(OracleQuery, QuotedNamesThatMatchNoColumnAreErrorsNotStrings)
 {
     EXPECT_THAT(db.errorOf(R"(select "Nope" from t)"), HasSubstr("no such column"));
