@@ -60,8 +60,9 @@ std::string_view unsupportedClauseName(std::string_view word)
 
 bool isUnsupportedPseudoColumn(std::string_view name)
 {
-    static constexpr std::array<std::string_view, 13> names{
-        "ROWNUM",           "LEVEL",        "SYSTIMESTAMP",      "CURRENT_DATE",       "CURRENT_TIMESTAMP",
+    // ROWNUM is read as a column and given its meaning where a LIMIT can (SqliteEmitter).
+    static constexpr std::array<std::string_view, 12> names{
+        "LEVEL",        "SYSTIMESTAMP",      "CURRENT_DATE",       "CURRENT_TIMESTAMP",
         "LOCALTIMESTAMP",   "UID",          "SESSIONTIMEZONE",   "DBTIMEZONE",         "CONNECT_BY_ISLEAF",
         "CONNECT_BY_ISCYCLE", "ORA_ROWSCN", "CONNECT_BY_ROOT"};
     return std::find(names.begin(), names.end(), name) != names.end();

@@ -7,6 +7,7 @@
 #include "platform/db/oracle/SqlText.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <optional>
 #include <initializer_list>
@@ -123,6 +124,7 @@ private:
     void query(const Query& q)
     {
         requireBranchesOfOneTypeGroup(q);
+        requireRownumUnderstood(q);
         requireDistinctOrderSelected(q);
         term(q.terms.front());
         for (std::size_t i = 0; i < q.operators.size(); ++i) {
@@ -174,6 +176,7 @@ private:
     void select(const SelectCore& core)
     {
         requireGrouped(core);
+        const Expr* rownumLimit = nullptr;
         for (const auto& item : core.items)
             rejectStrayMarker(item.expr.get(), "in the select list");
         for (const auto& g : core.groupBy)
@@ -206,6 +209,11 @@ private:
             std::vector<const Expr*> conditions;
             if (core.where)
                 flattenAnd(*core.where, conditions);
+            const auto limit = std::find_if(conditions.begin(), conditions.end(), [](const Expr* c) { return isRownum(*c); });
+            if (limit != conditions.end()) {
+                rownumLimit = *limit;
+                conditions.erase(limit);
+            }
             std::vector<std::size_t> all(core.from.size());
             for (std::size_t i = 0; i < all.size(); ++i)
                 all[i] = i;
@@ -214,7 +222,10 @@ private:
                 joined(core.from, ", ", [this](const FromEntry& entry) { fromEntry(entry); });
             else
                 innerSources(core, order);
-            if (core.where) {
+            if (rownumLimit && !conditions.empty()) {
+                write(" WHERE ");
+                logicalTerms(conditions, "AND");
+            } else if (core.where && !rownumLimit) {
                 write(" WHERE ");
                 expr(*core.where);
             }
@@ -232,6 +243,41 @@ private:
             write(" HAVING ");
             expr(*core.having);
         }
+        if (rownumLimit)
+            limitOf(std::get<Comparison>(rownumLimit->node));
+    }
+
+    // ROWNUM numbers the rows as the WHERE lets them through, before any ORDER BY of the same
+    // query: "ROWNUM <= n", "ROWNUM < n" and "ROWNUM = 1" among the conditions joined by AND are
+    // a LIMIT (over an ordered inline view, the first n rows in its order). Any other ROWNUM is
+    // refused by name.
+    static const Expr* rownumSide(const Expr* e)
+    {
+        const auto* column = e ? std::get_if<ColumnRef>(&e->node) : nullptr;
+        return column && !column->qualifier && !column->column.quoted && column->column.name == "ROWNUM" ? e : nullptr;
+    }
+
+    static bool isRownum(const Expr& condition)
+    {
+        const auto* comparison = std::get_if<Comparison>(&condition.node);
+        if (!comparison || !rownumSide(comparison->left.get()))
+            return false;
+        const Expr& bound = *comparison->right;
+        const bool constant = isLiteral(bound, Literal::Type::Number) || std::holds_alternative<BindVariable>(bound.node);
+        if (comparison->op == "=")
+            return isLiteral(bound, Literal::Type::Number) && std::get<Literal>(bound.node).text == "1";
+        return constant && (comparison->op == "<=" || comparison->op == "<");
+    }
+
+    void limitOf(const Comparison& c)
+    {
+        write(" LIMIT ");
+        if (c.op == "=")
+            return write("1");
+        // ROWNUM <= 2.5 lets two rows through, ROWNUM < 2.5 two as well.
+        write(c.op == "<=" ? "MAX(0, CAST(ORA_FLOOR(" : "MAX(0, CAST(ORA_CEIL(");
+        expr(*c.right);
+        write(c.op == "<=" ? ") AS INTEGER))" : ") AS INTEGER) - 1)");
     }
 
     void innerSources(const SelectCore& core, const LookupOrder& order)
@@ -782,6 +828,54 @@ private:
     {
         if (const auto mixed = mixedTypeGroups(values))
             throw DialectError(std::string(error) + ": expected " + groupName(mixed->first) + " got " + groupName(mixed->second));
+    }
+
+    // ROWNUM only where a LIMIT gives its meaning: one plain query (no ORDER BY, DISTINCT,
+    // grouping, outer joins or set operators), in one of the conditions isRownum() reads.
+    static void requireRownumUnderstood(const Query& q)
+    {
+        const auto refuse = [] {
+            throw DialectError("ROWNUM is supported only as ROWNUM <= n, ROWNUM < n or ROWNUM = 1 among the WHERE "
+                               "conditions joined by AND, in a query without ORDER BY (sort in an inline view), "
+                               "DISTINCT, GROUP BY, aggregates, set operators or (+) joins");
+        };
+        for (std::size_t t = 0; t < q.terms.size(); ++t) {
+            const auto* core = std::get_if<SelectCore>(&q.terms[t].body);
+            if (!core)
+                continue;
+            std::vector<const Expr*> conditions;
+            if (core->where)
+                flattenAnd(*core->where, conditions);
+            int limits = 0;
+            for (const Expr* c : conditions)
+                limits += isRownum(*c);
+            // DISTINCT, GROUP BY and aggregates work on the numbered rows, a LIMIT on their result.
+            bool aggregated = !core->groupBy.empty() || core->distinct;
+            for (const SelectItem& item : core->items)
+                aggregated = aggregated || (item.expr && containsAggregate(*item.expr));
+            const bool outerJoins = core->where && containsOuterJoinMarker(*core->where);
+            if (limits > 1 || (limits == 1 && (q.terms.size() > 1 || !q.orderBy.empty() || outerJoins || aggregated)))
+                refuse();
+            // Any other ROWNUM in this query's own expressions (sub-queries are checked as they are written).
+            bool stray = false;
+            const std::function<void(const Expr&)> look = [&](const Expr& e) {
+                if (rownumSide(&e))
+                    stray = true;
+                ast::forEachChild(e, look, [](const Query&) {});
+            };
+            for (const SelectItem& item : core->items)
+                if (item.expr)
+                    look(*item.expr);
+            for (const Expr* c : conditions)
+                if (!isRownum(*c))
+                    look(*c);
+            for (const Expr& g : core->groupBy)
+                look(g);
+            if (core->having)
+                look(*core->having);
+            if (stray)
+                refuse();
+        }
     }
 
     // The expression as this emitter writes it, to tell two expressions apart.

@@ -181,6 +181,23 @@ TEST_F(OracleQuery, AScalarSubqueryThatFindsSeveralRowsIsAnError)
     EXPECT_THAT(column("select (select count(*) from t u where u.k <= t.k group by 1 + 0) from t where k = 2"), ElementsAre(2));
 }
 
+TEST_F(OracleQuery, RownumLimitsTheRowsTheWhereLetsThrough)
+{
+    EXPECT_THAT(column("select k from (select k from t order by k desc) where rownum <= 2"), ElementsAre(7, 4));
+    EXPECT_THAT(column("select k from (select k from t order by k) where rownum < 3"), ElementsAre(1, 2));
+    EXPECT_THAT(column("select k from (select k from t order by k desc) where rownum = 1"), ElementsAre(7));
+    EXPECT_THAT(column("select k from (select k from t order by k) where k > 1 and rownum <= 2"), ElementsAre(2, 3));
+    EXPECT_THAT(column("select k from (select k from t order by k) where rownum <= :n", {{"N", 2.5}}), ElementsAre(1, 2));
+    EXPECT_THAT(column("select k from (select k from t order by k) where rownum < 2.5"), ElementsAre(1, 2));
+    EXPECT_THAT(column("select k from t where rownum <= 0"), ElementsAre());
+    EXPECT_THAT(column("select count(*) from (select k from t where rownum <= 3)"), ElementsAre(3));
+    // Where no LIMIT says what ROWNUM means, it is refused by name.
+    for (const char* sql : {"select rownum, k from t", "select k from t where rownum > 1", "select k from t where rownum <= 2 order by k",
+                            "select k from t where rownum = 2", "select k from t where k = 1 or rownum <= 2",
+                            "select count(*) from t where rownum <= 3", "select distinct s from t where rownum <= 2"})
+        EXPECT_THAT(db.errorOf(sql), HasSubstr("ROWNUM is supported only as")) << sql;
+}
+
 TEST_F(OracleQuery, QuotedNamesThatMatchNoColumnAreErrorsNotStrings)
 {
     EXPECT_THAT(db.errorOf(R"(select "Nope" from t)"), HasSubstr("no such column"));

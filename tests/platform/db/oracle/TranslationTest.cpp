@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"select id from t connect by prior id = pai", "CONNECT BY"},
         ErrorCase{"select id from t start with id = 1 connect by prior id = pai", "START WITH"},
-        ErrorCase{"select id from t where rownum < 10", "ROWNUM"},
+        ErrorCase{"select rownum, id from t", "ROWNUM"},
         ErrorCase{"select initcap(nome) from t", "function INITCAP"},
         ErrorCase{"select row_number() over (order by id) from t", "OVER"},
         ErrorCase{"select id from t for update", "FOR UPDATE"},
