@@ -5,12 +5,6 @@
 namespace r14::db::oracle::runtime {
 namespace {
 
-const DateFormat& sessionDateFormat()
-{
-    static const DateFormat format(kSessionDateFormat);
-    return format;
-}
-
 void nullKey(sqlite3_context* ctx) { sqlite3_result_zeroblob(ctx, 0); }
 
 }  // namespace
@@ -138,9 +132,6 @@ void decodeResultAs(sqlite3_context* ctx, int argc, Args argv)
 
 void toNumberResult(sqlite3_context* ctx, int argc, Args argv) { toNumber(ctx, argc, argv); }
 
-}  // namespace r14::db::oracle::runtime
-
-namespace r14::db::oracle::runtime {
 namespace {
 
 // GREATEST and LEAST compare in the type of their first argument, every other one converted to
@@ -167,10 +158,7 @@ void extreme(sqlite3_context* ctx, int argc, Args argv)
     if (auto first = dateOf(argv[0])) {
         DateTime best = *first;
         for (int i = 1; i < argc; ++i) {
-            if (isNumeric(argv[i]))
-                throw OracleError("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
-            const auto date = dateOf(argv[i]);
-            const DateTime d = date ? *date : sessionDateFormat().parse(textOf(argv[i]), &sessionNow);
+            const DateTime d = *dateArgument(argv[i]);  // not NULL: looked at above
             if (better(toEpochSeconds(d), toEpochSeconds(best)))
                 best = d;
         }
@@ -189,10 +177,6 @@ void extreme(sqlite3_context* ctx, int argc, Args argv)
 
 void oraGreatest(sqlite3_context* ctx, int argc, Args argv) { extreme<true>(ctx, argc, argv); }
 void oraLeast(sqlite3_context* ctx, int argc, Args argv) { extreme<false>(ctx, argc, argv); }
-
-}  // namespace r14::db::oracle::runtime
-
-namespace r14::db::oracle::runtime {
 
 void singleRow(sqlite3_context* ctx, int, Args argv)
 {

@@ -7,20 +7,6 @@
 namespace r14::db::oracle::runtime {
 namespace {
 
-// A DATE argument: a date, or text that Oracle converts with the session's date format.
-// Nothing for NULL.
-std::optional<DateTime> dateArgument(sqlite3_value* v)
-{
-    if (isNullValue(v))
-        return std::nullopt;
-    if (auto date = dateOf(v))
-        return date;
-    if (isNumeric(v))
-        throw OracleError("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
-    static const DateFormat session(kSessionDateFormat);
-    return session.parse(textOf(v), &sessionNow);
-}
-
 bool isLastDay(const DateTime& d) { return d.day == daysInMonth(d.year, d.month); }
 
 int secondOfDay(const DateTime& d) { return d.hour * 3600 + d.minute * 60 + d.second; }

@@ -17,12 +17,9 @@ DateTime addDays(const DateTime& date, const Number& days)
     return fromEpochSeconds(toEpochSeconds(date) + seconds);
 }
 
-// A value with a fraction as an exact decimal, mantissa x 10^-scale, from the 15 significant digits
-// a double keeps: the decimal Oracle's NUMBER held. Nothing when it does not fit 64 bits.
-struct Scaled {
-    std::int64_t mantissa = 0;
-    int scale = 0;
-};
+// Values with a fraction as exact decimals (Decimal::of keeps the 15 significant digits a double
+// holds: the decimal Oracle's NUMBER held).
+using Scaled = Decimal::Scaled;
 
 constexpr int kMaxScale = 18;
 
@@ -40,28 +37,7 @@ std::optional<Scaled> scaledOf(const Number& n)
         return Scaled{n.i, 0};
     if (!std::isfinite(n.d))
         return std::nullopt;
-    char text[40];
-    const auto written = std::to_chars(text, text + sizeof text, n.d, std::chars_format::scientific, 14);
-    const std::string_view s(text, static_cast<std::size_t>(written.ptr - text));  // -d.dddddddddddddde+XX
-    const std::size_t e = s.find('e');
-    std::int64_t mantissa = 0;
-    int digits = 0;
-    for (std::size_t i = 0; i < e; ++i)
-        if (s[i] >= '0' && s[i] <= '9')
-            mantissa = mantissa * 10 + (s[i] - '0'), ++digits;
-    int exponent = 0;
-    std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exponent);
-    int scale = digits - 1 - exponent;
-    while (scale > 0 && mantissa % 10 == 0)
-        mantissa /= 10, --scale;
-    if (scale < 0) {
-        if (!timesPowerOfTen(mantissa, -scale))
-            return std::nullopt;
-        scale = 0;
-    }
-    if (scale > kMaxScale)
-        return std::nullopt;
-    return Scaled{s.front() == '-' ? -mantissa : mantissa, scale};
+    return Decimal::of(n).scaled(kMaxScale);
 }
 
 Number numberOf(const Scaled& v)

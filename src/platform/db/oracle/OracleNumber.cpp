@@ -141,6 +141,23 @@ Decimal Decimal::of(const Number& n)
     return d;
 }
 
+std::optional<Decimal::Scaled> Decimal::scaled(int maxScale) const
+{
+    Scaled v;
+    v.scale = static_cast<int>(digits_.size()) - exponent_;
+    if (v.scale > maxScale)
+        return std::nullopt;
+    for (const char c : digits_)
+        if (__builtin_mul_overflow(v.mantissa, std::int64_t{10}, &v.mantissa) || __builtin_add_overflow(v.mantissa, c - '0', &v.mantissa))
+            return std::nullopt;
+    for (; v.scale < 0; ++v.scale)
+        if (__builtin_mul_overflow(v.mantissa, std::int64_t{10}, &v.mantissa))
+            return std::nullopt;
+    if (negative_)
+        v.mantissa = -v.mantissa;
+    return v;
+}
+
 void Decimal::normalise()
 {
     const auto firstNonZero = digits_.find_first_not_of('0');

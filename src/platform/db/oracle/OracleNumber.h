@@ -53,6 +53,13 @@ public:
     std::string fractionDigits(int count) const;  // exactly `count` digits after the point
     Number toNumber() const;
     void appendText(std::string& out) const;
+    // The value as mantissa x 10^-scale (scale from 0 to maxScale); nothing when it does not fit
+    // 64 bits.
+    struct Scaled {
+        std::int64_t mantissa = 0;
+        int scale = 0;
+    };
+    std::optional<Scaled> scaled(int maxScale) const;
 
 private:
     void normalise();

@@ -32,6 +32,23 @@ std::optional<DateTime> dateOf(sqlite3_value* v)
     return parseStoredDate(textOf(v));
 }
 
+const DateFormat& sessionDateFormat()
+{
+    static const DateFormat format(kSessionDateFormat);
+    return format;
+}
+
+std::optional<DateTime> dateArgument(sqlite3_value* v)
+{
+    if (isNullValue(v))
+        return std::nullopt;
+    if (auto date = dateOf(v))
+        return date;
+    if (isNumeric(v))
+        throw OracleError("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+    return sessionDateFormat().parse(textOf(v), &sessionNow);
+}
+
 bool readNumber(sqlite3_value* v, Number& out)
 {
     if (isNullValue(v))

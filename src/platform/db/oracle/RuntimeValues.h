@@ -22,6 +22,11 @@ std::string_view textOf(sqlite3_value* v);
 bool isNullValue(sqlite3_value* v);
 bool isNumeric(sqlite3_value* v);
 std::optional<DateTime> dateOf(sqlite3_value* v);
+// The session's date format (kSessionDateFormat), parsed once.
+const DateFormat& sessionDateFormat();
+// A DATE argument: a date, or text Oracle converts with the session's date format; a number is
+// ORA-00932. Nothing for NULL.
+std::optional<DateTime> dateArgument(sqlite3_value* v);
 
 // A NUMBER argument; false for NULL. Text is converted like Oracle does, or ORA-01722.
 bool readNumber(sqlite3_value* v, Number& out);
