@@ -3,14 +3,17 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
+#include <sqlite3.h>
 #include <iostream>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SettingsText.h"
+#include "platform/db/SqliteStatements.h"
 #include "platform/db/oracle/OracleDialect.h"
 #include "session/U_Global_Library.h"
 
@@ -27,7 +30,8 @@ const char* kUsage =
     "  --company N      working company of the session\n"
     "  --module-settings FILE  the module's settings (ROLE PASSWORD); default: r14.settings in the\n"
     "                   library folder lib/ of the build, or $R14_ROLE_PASSWORD\n"
-    "  --translate      print the SQLite statement the adapter makes of it and stop\n"
+    "  --translate      print the SQLite statement the adapter makes of it and stop (with --db, by\n"
+    "                   the database's column types and the binds' types, as a run would)\n"
     "  TYPE             text, int, float, date (dd/mm/yyyy), datetime (dd/mm/yyyy hh:mm:ss) or null;\n"
     "                   without it the value's form decides\n";
 
@@ -81,6 +85,60 @@ QString readFile(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
+// Binds each NAME[:TYPE]=VALUE to the parameter `find` gives for NAME.
+template <class Find>
+void bindAll(const QStringList& assignments, Find&& find) {
+    for (const QString& assignment : assignments) {
+        const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+        if (equals <= 0) throw UsageError("expected NAME=VALUE, got " + assignment.toStdString());
+        QString name = assignment.left(equals), type;
+        if (const qsizetype colon = name.indexOf(QLatin1Char(':')); colon > 0) {
+            type = name.mid(colon + 1).toLower();
+            name = name.left(colon);
+        }
+        Param* param = find(name);
+        if (!param) throw UsageError("the statement has no parameter " + name.toStdString());
+        bind(*param, type, assignment.mid(equals + 1));
+    }
+}
+
+// The columns of a table of the SQLite file at `path`, read without a session.
+TableColumns fileTableColumns(const QString& path, const std::string& table) {
+    sqlite3* db = nullptr;
+    TableColumns columns;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1)", -1, &statement, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(statement, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                const auto text = [&](int i) {
+                    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+                    return std::string(value ? value : "");
+                };
+                columns.emplace_back(text(0), text(1));
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return columns;
+}
+
+// The SQLite statement the adapter makes of `statement`: with a database, by its tables' column
+// types and the binds' types, as a connection to it would make it.
+std::string translation(const QString& statement, const QString& database, const QStringList& assignments) {
+    ParamList params;
+    for (const std::string& name : oracle::parameterNames(statement.toStdString())) params.emplace_back(QString::fromStdString(name));
+    bindAll(assignments, [&](const QString& name) { return findParam(params, name); });
+    TableColumnsReader reader;
+    if (!database.isEmpty()) {
+        if (!QFileInfo(database).isFile()) throw UsageError("no database file " + database.toStdString());
+        reader = [database](const std::string& table) { return fileTableColumns(database, table); };
+    }
+    SqliteTranslations translations(std::move(reader));
+    return translations.translate(statement, params);
+}
+
 int run(const QStringList& args) {
     QString database, statement, settingsPath, company, moduleSettingsPath;
     bool plain = false, translate = false;
@@ -105,8 +163,7 @@ int run(const QStringList& args) {
         else assignments << a;
     }
     if (translate && !statement.trimmed().isEmpty()) {
-        const auto translation = r14::db::oracle::translateToSqlite(statement.toStdString());
-        std::cout << translation.sql << "\n";
+        std::cout << translation(statement, database, assignments) << "\n";
         return 0;
     }
     if (database.isEmpty() || statement.trimmed().isEmpty()) throw UsageError("a database and a statement are needed");
@@ -135,18 +192,7 @@ int run(const QStringList& args) {
 
     Query query(*connection);
     query.setSql(statement.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
-    for (const QString& assignment : assignments) {
-        const qsizetype equals = assignment.indexOf(QLatin1Char('='));
-        if (equals <= 0) throw UsageError("expected NAME=VALUE, got " + assignment.toStdString());
-        QString name = assignment.left(equals), type;
-        if (const qsizetype colon = name.indexOf(QLatin1Char(':')); colon > 0) {
-            type = name.mid(colon + 1).toLower();
-            name = name.left(colon);
-        }
-        Param* param = query.findParam(name);
-        if (!param) throw UsageError("the statement has no parameter " + name.toStdString());
-        bind(*param, type, assignment.mid(equals + 1));
-    }
+    bindAll(assignments, [&](const QString& name) { return query.findParam(name); });
 
     const QString head = statement.trimmed().left(6).toUpper();
     if (head != QLatin1String("SELECT") && !statement.trimmed().startsWith(QLatin1Char('('))) {

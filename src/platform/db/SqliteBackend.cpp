@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 
 #include "platform/db/SqliteStatements.h"
@@ -185,9 +186,25 @@ struct SqliteBackend::Impl {
     sqlite3* db = nullptr;
     PlantFile file;
     bool lost = false;
-    SqliteTranslations translations;
+    SqliteTranslations translations{[this](const std::string& table) { return tableColumns(table); }};
     FetchProgress progress;
     int rowsFetched = 0;
+
+    TableColumns tableColumns(const std::string& table) {
+        ParamList params{Param(QStringLiteral("TABELA"))};
+        params[0].setAsString(QString::fromStdString(table));
+        Statement statement(db, kTableColumnsSql, file);
+        statement.bind(params);
+        TableColumns columns;
+        while (statement.step()) {
+            const auto text = [&](int i) {
+                const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), i));
+                return std::string(value ? value : "");
+            };
+            columns.emplace_back(text(0), text(1));
+        }
+        return columns;
+    }
 
     // A statement on a file that another one has replaced would read the old one: the connection
     // ends instead, and the next statement opens the file now at the path.
@@ -216,7 +233,7 @@ struct SqliteBackend::Impl {
         return impl->progress && !impl->progress(impl->rowsFetched) ? 1 : 0;
     }
 
-    const std::string& translate(const QString& sql) { return translations.translate(sql); }
+    const std::string& translate(const QString& sql, const ParamList& params) { return translations.translate(sql, params); }
 };
 
 SqliteBackend::SqliteBackend() : impl_(std::make_unique<Impl>()) {}
@@ -274,13 +291,19 @@ void SqliteBackend::disconnect() {
 bool SqliteBackend::connected() const { return impl_->db != nullptr && !impl_->lost; }
 bool SqliteBackend::connectionLost() const { return impl_->lost; }
 
-// Support aid: with R14_SQL_PLAN set, SQLite's plan of every statement goes to the error output.
+// Support aid: with R14_SQL_PLAN set, SQLite's plan of every statement goes to the error output,
+// each plan whole (the parts of a long period are fetched side by side); with R14_SQL_TEXT set
+// as well, after a line "SQL " and the SQLite statement.
 static void printPlan(sqlite3* db, const std::string& sql, const PlantFile& file) {
     Statement plan(db, "EXPLAIN QUERY PLAN " + sql, file);
+    std::string text = qEnvironmentVariableIsSet("R14_SQL_TEXT") ? "SQL " + sql + "\n" : std::string();
     while (plan.step()) {
-        std::fprintf(stderr, "%d %d %s\n", sqlite3_column_int(plan.get(), 0), sqlite3_column_int(plan.get(), 1),
-                     reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 3)));
+        text += std::to_string(sqlite3_column_int(plan.get(), 0)) + ' ' + std::to_string(sqlite3_column_int(plan.get(), 1)) +
+                ' ' + reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 3)) + '\n';
     }
+    static std::mutex printing;
+    const std::lock_guard<std::mutex> lock(printing);
+    std::fputs(text.c_str(), stderr);
 }
 
 std::unique_ptr<Dataset> SqliteBackend::fetch(const QString& sql, const ParamList& params) {
@@ -294,8 +317,8 @@ std::unique_ptr<Dataset> SqliteBackend::fetch(const QString& sql, const ParamLis
 }
 
 std::unique_ptr<Dataset> SqliteBackend::fetchRows(const QString& sql, const ParamList& params) {
-    if (qEnvironmentVariableIsSet("R14_SQL_PLAN")) printPlan(impl_->db, impl_->translate(sql), impl_->file);
-    Statement statement(impl_->db, impl_->translate(sql), impl_->file);
+    if (qEnvironmentVariableIsSet("R14_SQL_PLAN")) printPlan(impl_->db, impl_->translate(sql, params), impl_->file);
+    Statement statement(impl_->db, impl_->translate(sql, params), impl_->file);
     statement.bind(params);
     sqlite3_stmt* stmt = statement.get();
     const int width = sqlite3_column_count(stmt);
@@ -343,7 +366,7 @@ std::unique_ptr<Dataset> SqliteBackend::fetchRows(const QString& sql, const Para
 
 void SqliteBackend::execute(const QString& sql, const ParamList& params) {
     impl_->watchingTheFile([&] {
-        Statement statement(impl_->db, impl_->translate(sql), impl_->file);
+        Statement statement(impl_->db, impl_->translate(sql, params), impl_->file);
         statement.bind(params);
         while (statement.step()) {
         }

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "platform/db/Backend.h"
+#include "platform/db/oracle/ExpressionTypes.h"
 #include "platform/db/oracle/OracleDialect.h"
 
 namespace r14::db {
@@ -28,16 +29,56 @@ DriverColumnType sqliteDeclaredType(std::string_view declared) {
     return {};
 }
 
-const std::string& SqliteTranslations::translate(const QString& oracleSql) {
-    auto found = translations_.find(oracleSql);
+namespace {
+
+oracle::StaticType typeGroupOf(const Param& param) {
+    switch (param.type()) {
+        case ParamType::String: return oracle::StaticType::Text;
+        case ParamType::Integer:
+        case ParamType::Float: return oracle::StaticType::Number;
+        case ParamType::Date:
+        case ParamType::DateTime: return oracle::StaticType::Date;
+        case ParamType::Unknown: break;
+    }
+    return oracle::StaticType::Unknown;
+}
+
+QString upperCase(const std::string& text) { return QString::fromUtf8(text).toUpper(); }
+
+}  // namespace
+
+const std::string& SqliteTranslations::translate(const QString& oracleSql, const ParamList& params) {
+    oracle::TypeContext context;
+    QString key = oracleSql;
+    for (const Param& param : params) {
+        const oracle::StaticType type = typeGroupOf(param);
+        context.binds[param.name().toUpper().toStdString()] = type;
+        key += QChar(0) + param.name().toUpper() + QChar(u'0' + static_cast<int>(type));
+    }
+    auto found = translations_.find(key);
     if (found == translations_.end()) {
+        context.columnType = [this](const std::string& table, const std::string& column) { return columnType(table, column); };
         try {
-            found = translations_.insert(oracleSql, oracle::translateToSqlite(oracleSql.toStdString()).sql);
+            found = translations_.insert(key, oracle::translateToSqlite(oracleSql.toStdString(), context).sql);
         } catch (const oracle::DialectError& e) {
             throw DatabaseError(e.what());
         }
     }
     return *found;
+}
+
+std::optional<oracle::StaticType> SqliteTranslations::columnType(const std::string& table, const std::string& column) {
+    auto found = tables_.find(table);
+    if (found == tables_.end()) {
+        std::map<std::string, oracle::StaticType> columns;
+        if (reader_)
+            for (const auto& [name, declared] : reader_(table))
+                columns[upperCase(name).toStdString()] = oracle::typeGroupOfDeclared(declared);
+        found = tables_.emplace(table, std::move(columns)).first;
+    }
+    const auto type = found->second.find(upperCase(column).toStdString());
+    if (type == found->second.end()) return std::nullopt;
+    return type->second;
 }
 
 }  // namespace r14::db

@@ -41,7 +41,7 @@ struct OdbcBackend::Impl {
     std::string password;  // only to blot it out of what drivers say
     int blockRows = kDefaultFetchBlockRows;
     FetchProgress progress;
-    SqliteTranslations translations;
+    SqliteTranslations translations{[this](const std::string& table) { return tableColumns(table); }};
     bool lost = false;
 
     bool deadConnection() const {
@@ -66,9 +66,19 @@ struct OdbcBackend::Impl {
         };
     }
 
-    std::string statementText(const QString& sql) {
-        if (dialect == Dialect::Sqlite) return translations.translate(sql);
+    std::string statementText(const QString& sql, const ParamList& params) {
+        if (dialect == Dialect::Sqlite) return translations.translate(sql, params);
         return sql.toStdString();
+    }
+
+    TableColumns tableColumns(const std::string& table) {
+        ParamList params{Param(QStringLiteral("TABELA"))};
+        params[0].setAsString(QString::fromStdString(table));
+        const auto rows = fetch(kTableColumnsSql, params, false);
+        TableColumns columns;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            columns.emplace_back(rows->asString(row, 0).toStdString(), rows->asString(row, 1).toStdString());
+        return columns;
     }
 
     // Prepares and runs one statement; the handle comes back with its result open (if any).
@@ -174,7 +184,7 @@ bool OdbcBackend::connectionLost() const { return impl_->lost; }
 void OdbcBackend::setFetchProgress(FetchProgress progress) { impl_->progress = std::move(progress); }
 
 std::unique_ptr<Dataset> OdbcBackend::fetch(const QString& sql, const ParamList& params) {
-    const std::string text = impl_->statementText(sql);
+    const std::string text = impl_->statementText(sql, params);
     try {
         return impl_->fetch(text, params, false);
     } catch (const BlockTooNarrow&) {
@@ -183,6 +193,6 @@ std::unique_ptr<Dataset> OdbcBackend::fetch(const QString& sql, const ParamList&
     }
 }
 
-void OdbcBackend::execute(const QString& sql, const ParamList& params) { impl_->execute(impl_->statementText(sql), params); }
+void OdbcBackend::execute(const QString& sql, const ParamList& params) { impl_->execute(impl_->statementText(sql, params), params); }
 
 }  // namespace r14::db

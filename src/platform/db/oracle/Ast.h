@@ -26,6 +26,7 @@ struct Literal {
     enum class Type { Null, Number, String };
     Type type = Type::Null;
     std::string text;  // number as written, or the string's value
+    bool emptyString = false;  // a NULL written as '': Oracle reads it as NULL of a character type
 };
 
 struct BindVariable {

@@ -9,7 +9,8 @@ using enum FunctionForm;
 
 // Functions whose SQLite namesake behaves differently (SUBSTR, TRIM, LENGTH, ...) go to ORA_*
 // helpers, so SQLite's own functions stay untouched for other users of the connection.
-// Dates travel as text in the stored form, so a DATE result is declared Text (as TO_DATE's).
+// ROUND, TRUNC, MIN and MAX take their argument's type (ExpressionTypes), NVL and COALESCE their
+// first argument's.
 namespace rt = runtime;
 constexpr BuiltinFunction kFunctions[] = {
     {"NVL", "COALESCE", 2, 2, Unknown, Call},
@@ -24,7 +25,7 @@ constexpr BuiltinFunction kFunctions[] = {
     {"CONCAT", "ORA_CONCAT", 2, 2, Text, Call},  // the || helper, registered for any arity
     {"TO_CHAR", "TO_CHAR", 1, 3, Text, Call, rt::toChar},
     {"TO_NCHAR", "TO_CHAR", 1, 3, Text, Call},
-    {"TO_DATE", "TO_DATE", 1, 2, Text, Call, rt::toDate},
+    {"TO_DATE", "TO_DATE", 1, 2, Date, Call, rt::toDate},
     {"TO_NUMBER", "TO_NUMBER", 1, 1, Number, Call, rt::toNumber},
     {"TRIM", "ORA_TRIM", 1, 2, Text, Call, rt::oraTrim},
     {"LTRIM", "ORA_LTRIM", 1, 2, Text, Call, rt::oraLtrim},
@@ -44,8 +45,8 @@ constexpr BuiltinFunction kFunctions[] = {
     {"SIGN", "ORA_SIGN", 1, 1, Number, Call, rt::oraSign},
     {"FLOOR", "ORA_FLOOR", 1, 1, Number, Call, rt::oraFloor},
     {"CEIL", "ORA_CEIL", 1, 1, Number, Call, rt::oraCeil},
-    {"ADD_MONTHS", "ORA_ADD_MONTHS", 2, 2, Text, Call, rt::addMonths},
-    {"LAST_DAY", "ORA_LAST_DAY", 1, 1, Text, Call, rt::lastDay},
+    {"ADD_MONTHS", "ORA_ADD_MONTHS", 2, 2, Date, Call, rt::addMonths},
+    {"LAST_DAY", "ORA_LAST_DAY", 1, 1, Date, Call, rt::lastDay},
     {"MONTHS_BETWEEN", "ORA_MONTHS_BETWEEN", 2, 2, Number, Call, rt::monthsBetween},
     {"COUNT", "COUNT", 1, 1, Number, Aggregate},
     {"SUM", "SUM", 1, 1, Number, Aggregate},

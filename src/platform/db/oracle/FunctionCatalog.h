@@ -7,11 +7,10 @@
 #include <string_view>
 
 #include "platform/db/oracle/RuntimeFunctions.h"
+#include "platform/db/oracle/StaticType.h"
 
 namespace r14::db::oracle {
 
-// What a value is known to be before the query runs (DECODE converts by it).
-enum class StaticType { Unknown, Number, Text, Null };
 
 enum class FunctionForm {
     Call,       // sqliteName(args...)

@@ -1,5 +1,6 @@
 #include "platform/db/oracle/OracleDialect.h"
 
+#include "platform/db/oracle/ExpressionTypes.h"
 #include "platform/db/oracle/Parser.h"
 #include "platform/db/oracle/SqliteEmitter.h"
 #include "platform/db/oracle/SqlText.h"
@@ -27,11 +28,14 @@ ast::QualifiedName upperCaseParts(std::string_view dotted)
 
 }  // namespace
 
-Translation translateToSqlite(std::string_view oracleSql)
+Translation translateToSqlite(std::string_view oracleSql) { return translateToSqlite(oracleSql, TypeContext{}); }
+
+Translation translateToSqlite(std::string_view oracleSql, const TypeContext& context)
 {
     Parser parser(oracleSql);
     const ast::Statement statement = parser.parseStatement();
-    return Translation{SqliteEmitter{}.emit(statement), parameterNames(oracleSql)};
+    const ExpressionTypes types(statement, context);
+    return Translation{SqliteEmitter{}.emit(statement, types), parameterNames(oracleSql)};
 }
 
 std::vector<std::string> parameterNames(std::string_view oracleSql)

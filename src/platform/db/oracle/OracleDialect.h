@@ -29,8 +29,13 @@ struct Translation {
 // (a + b + ..., x AND y AND ...) add no level however long they are.
 inline constexpr int kMaxNestingDepth = 250;
 
+struct TypeContext;
+
 // Translates one Oracle statement: SELECT (DISTINCT, UNION [ALL], sub-queries, GROUP BY, ORDER BY),
-// an anonymous PL/SQL block of procedure calls, or SET ROLE ... IDENTIFIED BY ...
+// an anonymous PL/SQL block of procedure calls, or SET ROLE ... IDENTIFIED BY ... `context` tells
+// the columns' declared types and the binds' types, by which Oracle converts values; what it
+// does not tell is decided row by row where Oracle's answer depends on it.
+Translation translateToSqlite(std::string_view oracleSql, const TypeContext& context);
 Translation translateToSqlite(std::string_view oracleSql);
 
 // Bind variables referenced by an Oracle statement (":name", ":1"), upper-cased, in order of first

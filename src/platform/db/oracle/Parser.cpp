@@ -584,8 +584,8 @@ Expr Parser::parsePrimary()
         return Expr{Literal{Literal::Type::Number, advance().text}};
     case TokenKind::String: {
         std::string value = advance().text;
-        if (value.empty())  // Oracle has no empty string: '' is NULL
-            return Expr{Literal{Literal::Type::Null, {}}};
+        if (value.empty())  // Oracle has no empty string: '' is NULL (of a character type)
+            return Expr{Literal{Literal::Type::Null, {}, true}};
         return Expr{Literal{Literal::Type::String, std::move(value)}};
     }
     case TokenKind::Bind:

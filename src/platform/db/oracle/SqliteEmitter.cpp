@@ -1,6 +1,7 @@
 #include "platform/db/oracle/SqliteEmitter.h"
 
 #include "platform/db/oracle/AstWalk.h"
+#include "platform/db/oracle/ExpressionTypes.h"
 #include "platform/db/oracle/FunctionCatalog.h"
 #include "platform/db/oracle/OracleDialect.h"
 #include "platform/db/oracle/OuterJoinPlanner.h"
@@ -70,7 +71,7 @@ int precedence(const Expr& e)
 // Writes the statement into one buffer: no text is built twice, whatever the nesting.
 class Emitter {
 public:
-    explicit Emitter(std::string& out) : out_(out) {}
+    Emitter(std::string& out, const ExpressionTypes& types) : out_(out), types_(types) {}
 
     void statement(const Statement& s)
     {
@@ -123,7 +124,6 @@ private:
 
     void query(const Query& q)
     {
-        requireBranchesOfOneTypeGroup(q);
         requireRownumUnderstood(q);
         requireDistinctOrderSelected(q);
         term(q.terms.front());
@@ -436,7 +436,7 @@ private:
         if (op == "!=" || op == "^=")
             op = "<>";
         const bool numeric = numericComparison({&left, &right});
-        const Expr* column = numeric ? bareColumn(left) ? &left : bareColumn(right) ? &right : nullptr : nullptr;
+        const Expr* column = numeric ? checkedColumn({&left, &right}) : nullptr;
         if (column)
             checkedNumberColumn(*column);
         comparisonOperand(left, numeric, column);
@@ -449,11 +449,11 @@ private:
     }
 
     // Whether some of `members` are known numbers and others may be text: then all compare as numbers.
-    static bool numericComparison(std::initializer_list<const Expr*> members, const std::vector<Expr>& more = {})
+    bool numericComparison(std::initializer_list<const Expr*> members, const std::vector<Expr>& more = {})
     {
         bool number = false, other = false;
         const auto see = [&](const Expr& e) {
-            const StaticType type = staticType(e);
+            const StaticType type = types_.of(e);
             number = number || type == StaticType::Number;
             other = other || type == StaticType::Text || type == StaticType::Unknown;
         };
@@ -466,6 +466,16 @@ private:
 
     static bool bareColumn(const Expr& e) { return std::holds_alternative<ColumnRef>(e.node); }
 
+    // The column of a numeric comparison that may hold text: it is checked and compared bare. A
+    // number column needs neither.
+    const Expr* checkedColumn(std::initializer_list<const Expr*> members) const
+    {
+        for (const Expr* e : members)
+            if (bareColumn(*e) && types_.of(*e) != StaticType::Number)
+                return e;
+        return nullptr;
+    }
+
     // Opens "(ORA_CHECK_NUMBER(column) AND "; the caller closes the parenthesis. The check is
     // always true (or an error), and likelihood() tells the planner so: the join order stays as
     // the comparison alone would make it.
@@ -477,12 +487,13 @@ private:
     }
 
     // A member of a comparison. Compared with `column` (kept bare, and compared member by member
-    // as Oracle does) a number gets NUMERIC affinity and anything else stays as written; in a
-    // numeric comparison without a column every member that is not a known number is converted.
+    // as Oracle does) a number gets NUMERIC affinity (a number column has it) and anything else
+    // stays as written; in a numeric comparison without a column every member that is not a
+    // known number is converted.
     void comparisonOperand(const Expr& e, bool numeric, const Expr* column)
     {
-        const bool number = staticType(e) == StaticType::Number;
-        if (!numeric || &e == column || (column && !number) || (!column && number))
+        const bool number = types_.of(e) == StaticType::Number;
+        if (!numeric || &e == column || (column && !number) || (!column && number) || (number && bareColumn(e)))
             return operand(e, 5);
         if (!column)
             return wrapped("TO_NUMBER", e);
@@ -588,7 +599,7 @@ private:
     void emit(const Between& between)
     {
         const bool numeric = numericComparison({between.operand.get(), between.low.get(), between.high.get()});
-        const Expr* column = numeric && bareColumn(*between.operand) ? between.operand.get() : nullptr;
+        const Expr* column = numeric ? checkedColumn({between.operand.get()}) : nullptr;
         if (column)
             checkedNumberColumn(*column);
         comparisonOperand(*between.operand, numeric, column);
@@ -605,7 +616,7 @@ private:
     void emit(const InList& in)
     {
         const bool numeric = numericComparison({in.operand.get()}, in.items);
-        if (numeric && bareColumn(*in.operand)) {
+        if (numeric && checkedColumn({in.operand.get()})) {
             const Expr& column = *in.operand;
             checkedNumberColumn(column);
             write(in.negated ? "NOT (" : "(");
@@ -643,20 +654,6 @@ private:
 
     void emit(const Case& c)
     {
-        // Oracle fixes a CASE's type from its results, and a simple CASE compares its operand with
-        // every WHEN value: each set must be of one type group.
-        std::vector<const Expr*> results;
-        for (const auto& when : c.whens)
-            results.push_back(&when.result);
-        if (c.elseResult)
-            results.push_back(c.elseResult.get());
-        requireOneTypeGroup(results, "ORA-00932: inconsistent datatypes");
-        if (c.operand) {
-            std::vector<const Expr*> compared{c.operand.get()};
-            for (const auto& when : c.whens)
-                compared.push_back(&when.condition);
-            requireOneTypeGroup(compared, "ORA-00932: inconsistent datatypes");
-        }
         write("CASE");
         if (c.operand) {
             write(" ");
@@ -720,11 +717,37 @@ private:
             write(" IS NOT NULL THEN ");
             expr(call.args[1]);
             write(" ELSE ");
-            expr(call.args[2]);
+            convertedTo(types_.of(call.args[1]), call.args[2]);
             return write(" END");
         case FunctionForm::Call: break;
         }
+        if (builtin->oracleName == "NVL" || builtin->oracleName == "COALESCE")
+            return firstArgumentsType(builtin->sqliteName, call.args);
         this->call(builtin->sqliteName, call.args);
+    }
+
+    // NVL and COALESCE return their first argument's type: a number or a text after it is
+    // converted to it (ORA-01722 for a text that is not a number).
+    void firstArgumentsType(std::string_view function, const std::vector<Expr>& args)
+    {
+        StaticType type = StaticType::Null;
+        for (std::size_t i = 0; i < args.size() && type == StaticType::Null; ++i)
+            type = types_.of(args[i]);
+        write(function);
+        write("(");
+        joined(args, ", ", [&](const Expr& e) { convertedTo(type, e); });
+        write(")");
+    }
+
+    // `e` converted to a number or a text where its type is known to be the other one.
+    void convertedTo(StaticType type, const Expr& e)
+    {
+        const StaticType own = types_.of(e);
+        if (type == StaticType::Number && own == StaticType::Text)
+            return wrapped("ORA_NUM", e);
+        if (type == StaticType::Text && own == StaticType::Number)
+            return wrapped("ORA_TEXT", e);
+        expr(e);
     }
 
     // DECODE(e, s1, r1, ..., [default]) as a simple CASE over comparison keys: e and every search
@@ -734,8 +757,8 @@ private:
     {
         const Expr& firstSearch = args[1];
         const Expr& firstResult = args[2];
-        const StaticType keyType = staticType(firstSearch);
-        const StaticType resultType = staticType(firstResult);
+        const StaticType keyType = types_.of(firstSearch);
+        const StaticType resultType = types_.of(firstResult);
         write("CASE ");
         decodeKey(args[0], keyType, firstSearch);
         const std::size_t pairs = (args.size() - 1) / 2;
@@ -776,6 +799,7 @@ private:
         case StaticType::Number: return wrapped(isLiteral(e, Literal::Type::Number) ? "" : "ORA_KEY_NUM", e);
         case StaticType::Text: return wrapped(isLiteral(e, Literal::Type::String) ? "" : "ORA_KEY_TEXT", e);
         case StaticType::Null: return wrapped("ORA_KEY", e);
+        case StaticType::Date:  // dates travel as text: the value decides
         case StaticType::Unknown: break;
         }
         write("ORA_DECODE_KEY(");
@@ -790,11 +814,12 @@ private:
     {
         if (isLiteral(e, Literal::Type::Null))
             return write("NULL");
-        const StaticType own = staticType(e);
+        const StaticType own = types_.of(e);
         switch (resultType) {
         case StaticType::Number: return wrapped(own == StaticType::Number ? "" : "ORA_NUM", e);
         case StaticType::Text:
         case StaticType::Null: return wrapped(own == StaticType::Text ? "" : "ORA_TEXT", e);
+        case StaticType::Date:
         case StaticType::Unknown: break;
         }
         write("ORA_DECODE_RESULT(");
@@ -802,32 +827,6 @@ private:
         write(", ");
         expr(firstResult);
         write(")");
-    }
-
-    // The type groups Oracle tells apart here: numbers and character data (NULL and what is known
-    // only when the statement runs go with either).
-    static const char* groupName(StaticType type) { return type == StaticType::Number ? "NUMBER" : "CHAR"; }
-
-    // The first value of another type group than the first known one: {expected, found}.
-    static std::optional<std::pair<StaticType, StaticType>> mixedTypeGroups(const std::vector<const Expr*>& values)
-    {
-        std::optional<StaticType> expected;
-        for (const Expr* value : values) {
-            const StaticType type = staticType(*value);
-            if (type != StaticType::Number && type != StaticType::Text)
-                continue;
-            if (!expected)
-                expected = type;
-            else if (type != *expected)
-                return std::pair{*expected, type};
-        }
-        return std::nullopt;
-    }
-
-    static void requireOneTypeGroup(const std::vector<const Expr*>& values, const char* error)
-    {
-        if (const auto mixed = mixedTypeGroups(values))
-            throw DialectError(std::string(error) + ": expected " + groupName(mixed->first) + " got " + groupName(mixed->second));
     }
 
     // ROWNUM only where a LIMIT gives its meaning: one plain query (no ORDER BY, DISTINCT,
@@ -879,16 +878,16 @@ private:
     }
 
     // The expression as this emitter writes it, to tell two expressions apart.
-    static std::string written(const Expr& e)
+    std::string written(const Expr& e) const
     {
         std::string text;
-        Emitter(text).expr(e);
+        Emitter(text, types_).expr(e);
         return text;
     }
 
     // SELECT DISTINCT sorts only by what it selects: a select item's position, its alias or its
     // very expression (ORA-01791). A query that selects * is left to the database.
-    static void requireDistinctOrderSelected(const Query& q)
+    void requireDistinctOrderSelected(const Query& q)
     {
         const auto* core = q.terms.size() == 1 ? std::get_if<SelectCore>(&q.terms.front().body) : nullptr;
         if (!core || !core->distinct || q.orderBy.empty())
@@ -934,7 +933,7 @@ private:
 
     // Whether `e` has one value per group: an aggregate, a constant, a grouped expression, or made
     // of those. A sub-query is left to the database (it may refer to the grouped columns).
-    static bool hasOneValuePerGroup(const Expr& e, const std::vector<std::string>& groups)
+    bool hasOneValuePerGroup(const Expr& e, const std::vector<std::string>& groups)
     {
         if (isAggregate(e) || std::holds_alternative<Literal>(e.node) || std::holds_alternative<BindVariable>(e.node)
             || std::holds_alternative<SessionValue>(e.node) || std::holds_alternative<ScalarSubquery>(e.node)
@@ -951,7 +950,7 @@ private:
 
     // A grouped or aggregated select list names nothing that is neither grouped nor aggregated
     // (ORA-00979 with GROUP BY, ORA-00937 without).
-    static void requireGrouped(const SelectCore& core)
+    void requireGrouped(const SelectCore& core)
     {
         bool aggregated = !core.groupBy.empty();
         for (const SelectItem& item : core.items)
@@ -969,109 +968,17 @@ private:
             throw DialectError(error);
     }
 
-    // UNION, MINUS and INTERSECT: each column of one type group in every branch.
-    static void requireBranchesOfOneTypeGroup(const Query& q)
-    {
-        if (q.terms.size() < 2)
-            return;
-        std::vector<std::vector<const Expr*>> columns;
-        for (const QueryTerm& t : q.terms) {
-            const auto* core = std::get_if<SelectCore>(&t.body);
-            if (!core)
-                continue;
-            for (std::size_t i = 0; i < core->items.size(); ++i) {
-                if (core->items[i].kind != SelectItem::Kind::Expression || !core->items[i].expr)
-                    continue;
-                if (columns.size() <= i)
-                    columns.resize(i + 1);
-                columns[i].push_back(core->items[i].expr.get());
-            }
-        }
-        for (const auto& column : columns)
-            if (mixedTypeGroups(column))
-                throw DialectError("ORA-01790: expression must have same datatype as corresponding expression");
-    }
-
-    static StaticType staticType(const Expr& e)
-    {
-        return std::visit(
-            [](const auto& node) -> StaticType {
-                using T = std::decay_t<decltype(node)>;
-                if constexpr (std::is_same_v<T, Literal>) {
-                    switch (node.type) {
-                    case Literal::Type::Null: return StaticType::Null;
-                    case Literal::Type::Number: return StaticType::Number;
-                    case Literal::Type::String: return StaticType::Text;
-                    }
-                    return StaticType::Unknown;
-                } else if constexpr (std::is_same_v<T, SessionValue>) {
-                    return StaticType::Text;
-                } else if constexpr (std::is_same_v<T, UnaryOp>) {
-                    return node.op == "NOT" ? StaticType::Unknown : node.op == "-" ? StaticType::Number : staticType(*node.operand);
-                } else if constexpr (std::is_same_v<T, OperatorChain>) {
-                    return chainType(node);
-                } else if constexpr (std::is_same_v<T, FunctionCall>) {
-                    return callType(node);
-                } else if constexpr (std::is_same_v<T, Case>) {
-                    return node.whens.empty() ? StaticType::Unknown : staticType(node.whens.front().result);
-                } else {
-                    return StaticType::Unknown;
-                }
-            },
-            e.node);
-    }
-
-    // || gives text; + - * / give a number when both sides are known numbers.
-    static StaticType chainType(const OperatorChain& chain)
-    {
-        if (chain.isLogical())
-            return StaticType::Unknown;
-        StaticType type = staticType(chain.operands.front());
-        for (std::size_t i = 0; i < chain.ops.size(); ++i) {
-            if (chain.ops[i] == "||")
-                type = StaticType::Text;
-            else
-                type = type == StaticType::Number && staticType(chain.operands[i + 1]) == StaticType::Number ? StaticType::Number
-                                                                                                               : StaticType::Unknown;
-        }
-        return type;
-    }
-
-    static StaticType callType(const FunctionCall& call)
-    {
-        if (call.name.size() != 1 || call.name[0].quoted)
-            return StaticType::Unknown;
-        const BuiltinFunction* builtin = findBuiltinFunction(call.name[0].name);
-        if (!builtin)
-            return StaticType::Unknown;
-        const auto& args = call.args;
-        switch (builtin->form) {
-        case FunctionForm::Decode: {
-            if (args.size() < 3)
-                return StaticType::Unknown;
-            const StaticType first = staticType(args[2]);
-            return first == StaticType::Null ? StaticType::Text : first;
-        }
-        case FunctionForm::Nvl2: return args.size() == 3 ? staticType(args[1]) : StaticType::Unknown;
-        default: break;
-        }
-        if (builtin->sqliteName == "COALESCE" && args.size() >= 2) {
-            const StaticType first = staticType(args[0]);
-            return first == StaticType::Null ? staticType(args[1]) : first;
-        }
-        return builtin->result;
-    }
-
     std::string& out_;
+    const ExpressionTypes& types_;
     bool wrapSingleRow_ = false;  // the next select list is a scalar sub-query's (emit(ScalarSubquery))
 };
 
 }  // namespace
 
-std::string SqliteEmitter::emit(const Statement& statement) const
+std::string SqliteEmitter::emit(const Statement& statement, const ExpressionTypes& types) const
 {
     std::string sql;
-    Emitter{sql}.statement(statement);
+    Emitter{sql, types}.statement(statement);
     return sql;
 }
 

@@ -4,6 +4,7 @@
 // stay plain, and a column compared with a number stays bare, so SQLite can use its indexes.
 
 #include "platform/db/oracle/Ast.h"
+#include "platform/db/oracle/ExpressionTypes.h"
 
 #include <string>
 
@@ -11,7 +12,8 @@ namespace r14::db::oracle {
 
 class SqliteEmitter {
 public:
-    std::string emit(const ast::Statement& statement) const;
+    // `types`: the type pass's result for `statement`.
+    std::string emit(const ast::Statement& statement, const ExpressionTypes& types) const;
 };
 
 }  // namespace r14::db::oracle
