@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QString>
 #include <filesystem>
+#include <sqlite3.h>
 
 #include "plant_db/PlantDatabase.h"
 #include "support/TempDir.h"
@@ -353,4 +354,45 @@ TEST_F(HostProgram, TheConsoleReportsAStatementItCannotRunAndExitsWithAnError) {
     const HostRun r = runConsole(dir_->path("plant.db"), {"select x from t connect by prior x = y"});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.output.contains("CONNECT")) << r.output.toStdString();
+}
+
+// On a plain SQLite file the console translates as the module's connections do: by the declared
+// column types and the binds' types.
+TEST_F(HostProgram, TheConsoleOnAPlainFileComparesBindsAndColumnsAsOracleDoes) {
+    const QString file = dir_->path("plain.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE T (ID INTEGER, TXT VARCHAR2(10), NUM NUMBER(5));"
+                           "INSERT INTO T VALUES (1, '05', 5), (2, ' 7 ', 7), (3, 'abc', NULL);"
+                           "CREATE TABLE S (ID INTEGER, CODE_TXT VARCHAR2(40), CODE_NUM NUMBER(5));"
+                           "INSERT INTO S VALUES (1, '2543', NULL), (2, NULL, 2543), (3, '02543', NULL);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const QString sif = "select id from s where nvl(code_txt, code_num) = decode(:sif, 0, nvl(code_txt, code_num), :sif) order by id";
+    const struct {
+        QString statement;
+        QString bind;
+        int exitCode;
+        QString output;
+    } cases[] = {
+        {"select id from t where id < 3 and txt = :v order by id", "v:int=7", 0, "ID\n2\n"},
+        {"select id from t where num = :v order by id", "v:text= 5", 0, "ID\n1\n"},
+        {"select id from t where txt = :v order by id", "v:int=7", 1, "r14-sql: ORA-01722: invalid number\n"},
+        {"select id from t where num = :v", "v:text=x", 1, "r14-sql: ORA-01722: invalid number\n"},
+        {sif, "sif:text=2543", 0, "ID\n1\n2\n"},
+        {sif, "sif:text=02543", 0, "ID\n3\n"},
+        {sif, "sif:text= 2543", 0, "ID\n"},
+        {"select case when 1 = 1 then 1 else '' end from dual", "", 1,
+         "r14-sql: ORA-00932: inconsistent datatypes: expected NUMBER got CHAR\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.statement + " " + c.bind).toStdString());
+        QStringList arguments{"--plain", c.statement};
+        if (!c.bind.isEmpty()) arguments << c.bind;
+        const HostRun r = runConsole(file, arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.output, c.output);
+    }
 }

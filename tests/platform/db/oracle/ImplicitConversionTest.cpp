@@ -43,9 +43,9 @@ protected:
     }
 
     // What SQLite's planner does with the translated statement.
-    std::string planOf(const std::string& oracleSql)
+    std::string planOf(const std::string& oracleSql, const Binds& binds = {})
     {
-        const std::string sql = "EXPLAIN QUERY PLAN " + translateToSqlite(oracleSql).sql;
+        const std::string sql = "EXPLAIN QUERY PLAN " + db.translate(oracleSql, binds);
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
             return sqlite3_errmsg(db.handle());
@@ -102,6 +102,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ConditionCase{"num = '5'", {1}}, ConditionCase{"num in (5, 7)", {1, 2}},
                       ConditionCase{"length(txt) = 3", {2, 3}}, ConditionCase{"txt in ('05', '1e1')", {1, 3}}));
 
+// A bind meets a column of the other kind: Oracle converts the text side to a number, whichever
+// side it is on (a text bind is VARCHAR2, a number bind NUMBER).
+INSTANTIATE_TEST_SUITE_P(
+    BindsMeetColumns, TextComparedWithNumbers,
+    ::testing::Values(ConditionCase{"txt = :v", {1}, {{"V", 5}}}, ConditionCase{"txt = :v", {2}, {{"V", 7}}},
+                      ConditionCase{"txt = :v", {3}, {{"V", 10}}}, ConditionCase{"txt = :v", {4}, {{"V", 2.5}}},
+                      ConditionCase{":v = txt", {2}, {{"V", 7}}}, ConditionCase{"txt > :v", {2, 3}, {{"V", 6}}},
+                      ConditionCase{"txt in (:v, :w)", {1, 3}, {{"V", 5}, {"W", 10}}},
+                      ConditionCase{"txt between :v and :w", {1, 2, 4}, {{"V", 2}, {"W", 7}}},
+                      ConditionCase{"num = :v", {1}, {{"V", "5"}}}, ConditionCase{"num = :v", {2}, {{"V", " 7 "}}},
+                      ConditionCase{"num = :v", {2}, {{"V", "7.0"}}}, ConditionCase{"num = :v", {3}, {{"V", "1e1"}}},
+                      ConditionCase{"num < :v", {1, 5}, {{"V", "6"}}},
+                      // text with text stays text
+                      ConditionCase{"txt = :v", {1}, {{"V", "05"}}}, ConditionCase{"txt = :v", {}, {{"V", "5"}}}));
+
 struct FailureCase {
     const char* statement;
     Binds binds = {};
@@ -126,7 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"select id from bad where txt || '' = 5"},
                       FailureCase{"select id from t where 'abc' = 1"}, FailureCase{"select id from t where 1 in ('x', 1)"},
                       FailureCase{"select id from t where 9 between 'a' and num"},
-                      FailureCase{"select id from t where :v = 1", {{"V", "x"}}}));
+                      FailureCase{"select id from t where :v = 1", {{"V", "x"}}},
+                      FailureCase{"select id from bad where txt = :v", {{"V", 5}}},
+                      FailureCase{"select id from t where num = :v", {{"V", "abc"}}},
+                      FailureCase{"select id from t where :v = num", {{"V", "5x"}}}));
 
 TEST_F(TextAndNumbers, TextThatIsNotANumberIsFineWhereNoNumberIsInvolved)
 {
@@ -140,10 +158,58 @@ TEST_F(TextAndNumbers, ANumberColumnComparedWithNumbersKeepsItsIndex)
     for (const char* condition : {"num = 5", "num > 4", "num between 4 and 8", "num in (5, 7)", "num = :v"}) {
         SCOPED_TRACE(condition);
         EXPECT_THAT(planOf(std::string("select id from t where ") + condition), HasSubstr("USING INDEX T_NUM"));
+        EXPECT_THAT(planOf(std::string("select id from t where ") + condition, {{"V", "5"}}), HasSubstr("USING INDEX T_NUM"));
     }
+    // A column declared NUMBER needs no check; one whose type is not known is checked row by row.
+    EXPECT_THAT(db.translate("select id from t where num = 5"), HasSubstr("WHERE NUM = 5"));
+    EXPECT_THAT(db.translate("select id from t where num = :v", {{"V", "5"}}), HasSubstr("WHERE NUM = TO_NUMBER(:V)"));
     EXPECT_THAT(translateToSqlite("select id from t where num = 5").sql,
                 HasSubstr("likelihood(ORA_CHECK_NUMBER(NUM), 1.0) AND NUM = CAST(5 AS NUMERIC)"));
     EXPECT_THAT(translateToSqlite("select id from t where :v = 5").sql, HasSubstr("TO_NUMBER(:V) = 5"));
+}
+
+// DECODE is of its first result's type in every row, as Oracle fixes it once for the expression.
+// NVL is of its first argument's: here VARCHAR2, so the report's SIF condition compares text.
+class DecodeOfTheReport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.exec(R"(CREATE TABLE S (ID INTEGER, CODE_TXT VARCHAR2(40), CODE_NUM NUMBER(5));
+                   INSERT INTO S VALUES (1, '2543', NULL), (2, NULL, 2543), (3, '02543', NULL), (4, NULL, 4490);)");
+    }
+
+    std::vector<std::int64_t> idsFor(const Value& sif)
+    {
+        std::vector<std::int64_t> ids;
+        for (const Row& row : db.query("select id from s where nvl(code_txt, code_num) = "
+                                       "decode(:sif, 0, nvl(code_txt, code_num), :sif) order by id",
+                                       {{"SIF", sif}}))
+            ids.push_back(std::get<std::int64_t>(row.at(0).v));
+        return ids;
+    }
+
+    OracleDb db;
+};
+
+TEST_F(DecodeOfTheReport, ComparesTheSifAsTextInEveryRow)
+{
+    EXPECT_EQ(idsFor("2543"), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(idsFor(2543), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(idsFor("02543"), (std::vector<std::int64_t>{3}));
+    EXPECT_EQ(idsFor(" 2543"), (std::vector<std::int64_t>{}));
+    EXPECT_EQ(idsFor("0"), (std::vector<std::int64_t>{1, 2, 3, 4}));
+    EXPECT_EQ(idsFor(0), (std::vector<std::int64_t>{1, 2, 3, 4}));
+    // the bind is compared with DECODE's first search value, a number
+    EXPECT_THAT(db.errorOf("select id from s where nvl(code_txt, code_num) = decode(:sif, 0, code_txt, :sif)",
+                           {{"SIF", "25a"}}),
+                HasSubstr("ORA-01722"));
+}
+
+TEST_F(DecodeOfTheReport, ANumberFirstResultMakesEveryResultANumber)
+{
+    EXPECT_EQ(db.query("select decode(id, 1, code_num, code_txt) from s where id in (1, 3) order by id"),
+              (std::vector<Row>{{Null}, {2543}}));  // row 3: the text '02543' as a number
+    EXPECT_THAT(db.errorOf("select decode(id, 4, code_num, 'x') from s where id = 1"), HasSubstr("ORA-01722"));
 }
 
 }  // namespace

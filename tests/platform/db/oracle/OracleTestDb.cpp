@@ -1,7 +1,10 @@
 #include "platform/db/oracle/OracleTestDb.h"
 
+#include "platform/db/oracle/ExpressionTypes.h"
+
 #include <sqlite3.h>
 
+#include <cctype>
 #include <memory>
 #include <stdexcept>
 
@@ -103,9 +106,36 @@ void OracleDb::exec(const std::string& sqliteSql)
     }
 }
 
+TypeContext OracleDb::typeContext(const Binds& binds) const
+{
+    TypeContext context;
+    context.columnType = [db = db_](const std::string& table, const std::string& column) -> std::optional<StaticType> {
+        Statement s = prepare(db, "SELECT type FROM pragma_table_info(?1) WHERE upper(name) = upper(?2)");
+        sqlite3_bind_text(s.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s.get(), 2, column.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(s.get()) != SQLITE_ROW)
+            return std::nullopt;
+        return typeGroupOfDeclared(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+    };
+    for (const auto& [name, value] : binds) {
+        std::string upper = name;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        context.binds[upper] = std::holds_alternative<std::string>(value.v) ? StaticType::Text
+                               : value.isNull()                             ? StaticType::Unknown
+                                                                            : StaticType::Number;
+    }
+    return context;
+}
+
+std::string OracleDb::translate(std::string_view oracleSql, const Binds& binds) const
+{
+    return translateToSqlite(oracleSql, typeContext(binds)).sql;
+}
+
 std::vector<Row> OracleDb::query(std::string_view oracleSql, const Binds& binds)
 {
-    const Translation t = translateToSqlite(oracleSql);
+    const Translation t = translateToSqlite(oracleSql, typeContext(binds));
     Statement s = prepare(db_, t.sql);
     bind(s.get(), binds);
     std::vector<Row> rows;
@@ -123,7 +153,7 @@ std::vector<Row> OracleDb::query(std::string_view oracleSql, const Binds& binds)
 
 std::vector<std::string> OracleDb::columnNames(std::string_view oracleSql)
 {
-    Statement s = prepare(db_, translateToSqlite(oracleSql).sql);
+    Statement s = prepare(db_, translate(oracleSql));
     std::vector<std::string> names;
     for (int i = 0; i < sqlite3_column_count(s.get()); ++i)
         names.emplace_back(sqlite3_column_name(s.get(), i));

@@ -14,6 +14,10 @@
 
 struct sqlite3;
 
+namespace r14::db::oracle {
+struct TypeContext;
+}
+
 namespace r14::db::oracle::testing {
 
 // One result value, compared by SQLite storage class and value.
@@ -57,6 +61,10 @@ public:
     // Plain SQLite, for fixtures.
     void exec(const std::string& sqliteSql);
 
+    // The SQLite text of an Oracle statement, by this database's column types and the binds' types
+    // (a text value binds as VARCHAR2, a number as NUMBER), as the module's connections translate.
+    std::string translate(std::string_view oracleSql, const Binds& binds = {}) const;
+
     // Translates and runs an Oracle statement. Throws std::runtime_error with SQLite's message.
     std::vector<Row> query(std::string_view oracleSql, const Binds& binds = {});
     std::vector<std::string> columnNames(std::string_view oracleSql);
@@ -68,6 +76,8 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
+    TypeContext typeContext(const Binds& binds) const;
+
     sqlite3* db_ = nullptr;
 };
 

@@ -69,8 +69,8 @@ TEST_F(OracleQuery, DecodeConvertsToTheTypesOfTheValuesItMeets)
     EXPECT_THAT(column("select decode(k, 9, n, s) from t where k = 4"), ElementsAre(8));
     // ... and one that is not a number fails
     EXPECT_THAT(db.errorOf("select decode(k, 9, n, s) from t where k = 1"), HasSubstr("ORA-01722"));
-    // an unknown (NULL) first result leaves the others as they are
-    EXPECT_THAT(column("select decode(k, 9, n, s) from t where k = 2"), ElementsAre("7"));
+    // the first result's type holds in every row, its value NULL here or not: the text '7' is the number 7
+    EXPECT_THAT(column("select decode(k, 9, n, s) from t where k = 2"), ElementsAre(7));
     // the first search value decides how values compare: as numbers, '07' = 7 ...
     EXPECT_THAT(column("select decode(s, k, 'same', 'different') from t where k in (4, 7) order by k"),
                 ElementsAre("different", "same"));
