@@ -1,5 +1,7 @@
 #include "platform/db/oracle/FunctionCatalog.h"
 
+#include "platform/db/oracle/AstWalk.h"
+
 
 namespace r14::db::oracle {
 namespace {
@@ -67,5 +69,23 @@ const BuiltinFunction* findBuiltinFunction(std::string_view upperName)
 }
 
 std::span<const BuiltinFunction> builtinFunctions() { return kFunctions; }
+
+bool isAggregate(const ast::Expr& e)
+{
+    const auto* call = std::get_if<ast::FunctionCall>(&e.node);
+    if (!call || call->name.size() != 1 || call->name[0].quoted)
+        return false;
+    const BuiltinFunction* builtin = findBuiltinFunction(call->name[0].name);
+    return builtin && builtin->form == FunctionForm::Aggregate;
+}
+
+bool containsAggregate(const ast::Expr& e)
+{
+    if (isAggregate(e))
+        return true;
+    bool found = false;
+    ast::forEachChild(e, [&](const ast::Expr& child) { found = found || containsAggregate(child); }, [](const ast::Query&) {});
+    return found;
+}
 
 }  // namespace r14::db::oracle

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/db/oracle/Ast.h"
 #include "platform/db/oracle/RuntimeFunctions.h"
 #include "platform/db/oracle/StaticType.h"
 
@@ -36,5 +37,10 @@ const BuiltinFunction* findBuiltinFunction(std::string_view upperName);
 
 // Every declaration, for the runtime's registration.
 std::span<const BuiltinFunction> builtinFunctions();
+
+// A call of an aggregate (COUNT, SUM, ...).
+bool isAggregate(const ast::Expr& e);
+// An aggregate in `e`, sub-queries aside (theirs are their own).
+bool containsAggregate(const ast::Expr& e);
 
 }  // namespace r14::db::oracle

@@ -1,6 +1,7 @@
 #include "platform/db/oracle/OracleDialect.h"
 
 #include "platform/db/oracle/ExpressionTypes.h"
+#include "platform/db/oracle/JoinRewrite.h"
 #include "platform/db/oracle/Parser.h"
 #include "platform/db/oracle/SqliteEmitter.h"
 #include "platform/db/oracle/SqlText.h"
@@ -35,7 +36,8 @@ Translation translateToSqlite(std::string_view oracleSql, const TypeContext& con
     Parser parser(oracleSql);
     const ast::Statement statement = parser.parseStatement();
     const ExpressionTypes types(statement, context);
-    return Translation{SqliteEmitter{}.emit(statement, types), parameterNames(oracleSql)};
+    const JoinRewrite joins(statement);
+    return Translation{SqliteEmitter{}.emit(statement, types, joins), parameterNames(oracleSql)};
 }
 
 std::vector<std::string> parameterNames(std::string_view oracleSql)

@@ -1,7 +1,9 @@
 #pragma once
 // Oracle-dialect adapter: the module keeps its statements in Oracle SQL; on the embedded
 // SQLite plant database they are parsed into a tree and emitted as SQLite SQL with the
-// results Oracle would give. Nothing is patched textually.
+// results Oracle would give. Nothing is patched textually. The passes, each in its own file:
+// Tokenizer → Parser → ExpressionTypes (types, type errors) → JoinRewrite ((+) joins, ROWNUM,
+// LookupHints) → SqliteEmitter (the SQLite text).
 
 #include <stdexcept>
 #include <string>

@@ -3,8 +3,8 @@
 #include "platform/db/oracle/AstWalk.h"
 #include "platform/db/oracle/ExpressionTypes.h"
 #include "platform/db/oracle/FunctionCatalog.h"
+#include "platform/db/oracle/JoinRewrite.h"
 #include "platform/db/oracle/OracleDialect.h"
-#include "platform/db/oracle/OuterJoinPlanner.h"
 #include "platform/db/oracle/SqlText.h"
 
 #include <algorithm>
@@ -71,7 +71,7 @@ int precedence(const Expr& e)
 // Writes the statement into one buffer: no text is built twice, whatever the nesting.
 class Emitter {
 public:
-    Emitter(std::string& out, const ExpressionTypes& types) : out_(out), types_(types) {}
+    Emitter(std::string& out, const ExpressionTypes& types, const JoinRewrite& joins) : out_(out), types_(types), joins_(joins) {}
 
     void statement(const Statement& s)
     {
@@ -124,7 +124,6 @@ private:
 
     void query(const Query& q)
     {
-        requireRownumUnderstood(q);
         requireDistinctOrderSelected(q);
         term(q.terms.front());
         for (std::size_t i = 0; i < q.operators.size(); ++i) {
@@ -167,22 +166,9 @@ private:
         write(nullsFirst ? " NULLS FIRST" : " NULLS LAST");
     }
 
-    static void rejectStrayMarker(const Expr* e, std::string_view where)
-    {
-        if (e && containsOuterJoinMarker(*e))
-            unsupported("(+) " + std::string(where));
-    }
-
     void select(const SelectCore& core)
     {
         requireGrouped(core);
-        const Expr* rownumLimit = nullptr;
-        for (const auto& item : core.items)
-            rejectStrayMarker(item.expr.get(), "in the select list");
-        for (const auto& g : core.groupBy)
-            rejectStrayMarker(&g, "in GROUP BY");
-        rejectStrayMarker(core.having.get(), "in HAVING");
-
         write(core.distinct ? "SELECT DISTINCT " : "SELECT ");
         if (std::exchange(wrapSingleRow_, false)) {
             write("ORA_SINGLE_ROW(COUNT(*) OVER (), ");
@@ -192,43 +178,25 @@ private:
             joined(core.items, ", ", [this](const SelectItem& item) { selectItem(item); });
         }
         write(" FROM ");
-        if (core.where && containsOuterJoinMarker(*core.where)) {
-            const OuterJoinPlan plan = planOuterJoins(core);
-            innerSources(core, orderLookups(core, plan.innerSources, plan.whereConditions));
-            for (const auto& outer : plan.outerSources) {
-                write(" LEFT JOIN ");
-                source(core.from[outer.source].source);
-                write(" ON ");
-                logicalTerms(outer.conditions, "AND");
-            }
-            if (!plan.whereConditions.empty()) {
+        const JoinLayout& layout = joins_.of(core);
+        if (layout.outerJoins || !layout.lookups.empty())
+            innerSources(core, layout);
+        else
+            joined(core.from, ", ", [this](const FromEntry& entry) { fromEntry(entry); });
+        for (const auto& outer : layout.outerSources) {
+            write(" LEFT JOIN ");
+            source(core.from[outer.source].source);
+            write(" ON ");
+            logicalTerms(outer.conditions, "AND");
+        }
+        if (layout.outerJoins || layout.rownumLimit) {
+            if (!layout.whereConditions.empty()) {
                 write(" WHERE ");
-                logicalTerms(plan.whereConditions, "AND");
+                logicalTerms(layout.whereConditions, "AND");
             }
-        } else {
-            std::vector<const Expr*> conditions;
-            if (core.where)
-                flattenAnd(*core.where, conditions);
-            const auto limit = std::find_if(conditions.begin(), conditions.end(), [](const Expr* c) { return isRownum(*c); });
-            if (limit != conditions.end()) {
-                rownumLimit = *limit;
-                conditions.erase(limit);
-            }
-            std::vector<std::size_t> all(core.from.size());
-            for (std::size_t i = 0; i < all.size(); ++i)
-                all[i] = i;
-            const LookupOrder order = orderLookups(core, all, conditions);
-            if (order.lookups.empty())
-                joined(core.from, ", ", [this](const FromEntry& entry) { fromEntry(entry); });
-            else
-                innerSources(core, order);
-            if (rownumLimit && !conditions.empty()) {
-                write(" WHERE ");
-                logicalTerms(conditions, "AND");
-            } else if (core.where && !rownumLimit) {
-                write(" WHERE ");
-                expr(*core.where);
-            }
+        } else if (core.where) {
+            write(" WHERE ");
+            expr(*core.where);
         }
         if (!core.groupBy.empty()) {
             write(" GROUP BY ");
@@ -243,30 +211,8 @@ private:
             write(" HAVING ");
             expr(*core.having);
         }
-        if (rownumLimit)
-            limitOf(std::get<Comparison>(rownumLimit->node));
-    }
-
-    // ROWNUM numbers the rows as the WHERE lets them through, before any ORDER BY of the same
-    // query: "ROWNUM <= n", "ROWNUM < n" and "ROWNUM = 1" among the conditions joined by AND are
-    // a LIMIT (over an ordered inline view, the first n rows in its order). Any other ROWNUM is
-    // refused by name.
-    static const Expr* rownumSide(const Expr* e)
-    {
-        const auto* column = e ? std::get_if<ColumnRef>(&e->node) : nullptr;
-        return column && !column->qualifier && !column->column.quoted && column->column.name == "ROWNUM" ? e : nullptr;
-    }
-
-    static bool isRownum(const Expr& condition)
-    {
-        const auto* comparison = std::get_if<Comparison>(&condition.node);
-        if (!comparison || !rownumSide(comparison->left.get()))
-            return false;
-        const Expr& bound = *comparison->right;
-        const bool constant = isLiteral(bound, Literal::Type::Number) || std::holds_alternative<BindVariable>(bound.node);
-        if (comparison->op == "=")
-            return isLiteral(bound, Literal::Type::Number) && std::get<Literal>(bound.node).text == "1";
-        return constant && (comparison->op == "<=" || comparison->op == "<");
+        if (layout.rownumLimit)
+            limitOf(std::get<Comparison>(layout.rownumLimit->node));
     }
 
     void limitOf(const Comparison& c)
@@ -280,10 +226,10 @@ private:
         write(c.op == "<=" ? ") AS INTEGER))" : ") AS INTEGER) - 1)");
     }
 
-    void innerSources(const SelectCore& core, const LookupOrder& order)
+    void innerSources(const SelectCore& core, const JoinLayout& layout)
     {
-        joined(order.leading, ", ", [&](std::size_t i) { source(core.from[i].source); });
-        for (const std::size_t i : order.lookups) {
+        joined(layout.leading, ", ", [&](std::size_t i) { source(core.from[i].source); });
+        for (const std::size_t i : layout.lookups) {
             write(" CROSS JOIN ");
             source(core.from[i].source);
         }
@@ -320,7 +266,6 @@ private:
     {
         source(entry.source);
         for (const auto& join : entry.joins) {
-            rejectStrayMarker(join.on.get(), "in an ANSI JOIN condition");
             switch (join.kind) {
             case JoinKind::Inner: write(" JOIN "); break;
             case JoinKind::Left: write(" LEFT JOIN "); break;
@@ -829,59 +774,11 @@ private:
         write(")");
     }
 
-    // ROWNUM only where a LIMIT gives its meaning: one plain query (no ORDER BY, DISTINCT,
-    // grouping, outer joins or set operators), in one of the conditions isRownum() reads.
-    static void requireRownumUnderstood(const Query& q)
-    {
-        const auto refuse = [] {
-            throw DialectError("ROWNUM is supported only as ROWNUM <= n, ROWNUM < n or ROWNUM = 1 among the WHERE "
-                               "conditions joined by AND, in a query without ORDER BY (sort in an inline view), "
-                               "DISTINCT, GROUP BY, aggregates, set operators or (+) joins");
-        };
-        for (std::size_t t = 0; t < q.terms.size(); ++t) {
-            const auto* core = std::get_if<SelectCore>(&q.terms[t].body);
-            if (!core)
-                continue;
-            std::vector<const Expr*> conditions;
-            if (core->where)
-                flattenAnd(*core->where, conditions);
-            int limits = 0;
-            for (const Expr* c : conditions)
-                limits += isRownum(*c);
-            // DISTINCT, GROUP BY and aggregates work on the numbered rows, a LIMIT on their result.
-            bool aggregated = !core->groupBy.empty() || core->distinct;
-            for (const SelectItem& item : core->items)
-                aggregated = aggregated || (item.expr && containsAggregate(*item.expr));
-            const bool outerJoins = core->where && containsOuterJoinMarker(*core->where);
-            if (limits > 1 || (limits == 1 && (q.terms.size() > 1 || !q.orderBy.empty() || outerJoins || aggregated)))
-                refuse();
-            // Any other ROWNUM in this query's own expressions (sub-queries are checked as they are written).
-            bool stray = false;
-            const std::function<void(const Expr&)> look = [&](const Expr& e) {
-                if (rownumSide(&e))
-                    stray = true;
-                ast::forEachChild(e, look, [](const Query&) {});
-            };
-            for (const SelectItem& item : core->items)
-                if (item.expr)
-                    look(*item.expr);
-            for (const Expr* c : conditions)
-                if (!isRownum(*c))
-                    look(*c);
-            for (const Expr& g : core->groupBy)
-                look(g);
-            if (core->having)
-                look(*core->having);
-            if (stray)
-                refuse();
-        }
-    }
-
     // The expression as this emitter writes it, to tell two expressions apart.
     std::string written(const Expr& e) const
     {
         std::string text;
-        Emitter(text, types_).expr(e);
+        Emitter(text, types_, joins_).expr(e);
         return text;
     }
 
@@ -910,25 +807,6 @@ private:
             if (std::find(selected.begin(), selected.end(), written(order.expr)) == selected.end())
                 throw DialectError("ORA-01791: not a SELECTed expression");
         }
-    }
-
-    static bool isAggregate(const Expr& e)
-    {
-        const auto* call = std::get_if<FunctionCall>(&e.node);
-        if (!call || call->name.size() != 1 || call->name[0].quoted)
-            return false;
-        const BuiltinFunction* builtin = findBuiltinFunction(call->name[0].name);
-        return builtin && builtin->form == FunctionForm::Aggregate;
-    }
-
-    // An aggregate in `e`, sub-queries aside (theirs are their own).
-    static bool containsAggregate(const Expr& e)
-    {
-        if (isAggregate(e))
-            return true;
-        bool found = false;
-        ast::forEachChild(e, [&](const Expr& child) { found = found || containsAggregate(child); }, [](const Query&) {});
-        return found;
     }
 
     // Whether `e` has one value per group: an aggregate, a constant, a grouped expression, or made
@@ -970,15 +848,16 @@ private:
 
     std::string& out_;
     const ExpressionTypes& types_;
+    const JoinRewrite& joins_;
     bool wrapSingleRow_ = false;  // the next select list is a scalar sub-query's (emit(ScalarSubquery))
 };
 
 }  // namespace
 
-std::string SqliteEmitter::emit(const Statement& statement, const ExpressionTypes& types) const
+std::string SqliteEmitter::emit(const Statement& statement, const ExpressionTypes& types, const JoinRewrite& joins) const
 {
     std::string sql;
-    Emitter{sql, types}.statement(statement);
+    Emitter{sql, types, joins}.statement(statement);
     return sql;
 }
 
