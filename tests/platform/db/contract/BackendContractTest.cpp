@@ -491,6 +491,24 @@ TEST_P(BackendContract, EveryParameterTypeAndNullTravelsAndComesBack) {
     EXPECT_EQ(query.open().rowCount(), 0);
 }
 
+// On a SQLite plant, by its declared column types, the adapter compares as Oracle does, through
+// ODBC as well: a text bind meeting a NUMBER column is converted to a number, a number bind meeting
+// a VARCHAR2 column converts the column (ORA-01722 for a text that is no number).
+TEST_P(BackendContract, ABindMeetingAColumnOfTheOtherKindIsConvertedAsOracleConvertsIt) {
+    if (onPostgres()) GTEST_SKIP() << "statements reach PostgreSQL as they are written";
+    db::Query query(connection());
+    query.setSql({QStringLiteral("select id from ct_valores where n2 = :v and n4 = :w")});
+    query.paramByName(QStringLiteral("v")).setAsString(QStringLiteral("-42"));
+    query.paramByName(QStringLiteral("w")).setAsString(QStringLiteral(" 1234 "));
+    const db::Dataset& found = query.open();
+    ASSERT_EQ(found.rowCount(), 1);
+    EXPECT_EQ(found.asInteger(0, 0), 1);
+
+    query.setSql({QStringLiteral("select id from ct_valores where texto = :n")});
+    query.paramByName(QStringLiteral("n")).setAsInteger(5);
+    EXPECT_NE(errorOf([&] { query.open(); }).find("ORA-01722"), std::string::npos);
+}
+
 TEST_P(BackendContract, AStatementTheServerRefusesIsADatabaseErrorInItsOwnWords) {
     struct Refused {
         const char* what;
