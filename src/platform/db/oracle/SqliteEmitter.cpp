@@ -380,33 +380,40 @@ private:
         std::string_view op = comparison.op;
         if (op == "!=" || op == "^=")
             op = "<>";
-        const bool numeric = numericComparison({&left, &right});
-        const Expr* column = numeric ? checkedColumn({&left, &right}) : nullptr;
+        const Compared how = comparedAs({&left, &right});
+        const Expr* column = how == Compared::AsNumbers ? checkedColumn({&left, &right}) : nullptr;
         if (column)
             checkedNumberColumn(*column);
-        comparisonOperand(left, numeric, column);
+        comparisonOperand(left, how, column);
         write(" ");
         write(op);
         write(" ");
-        comparisonOperand(right, numeric, column);
+        comparisonOperand(right, how, column);
         if (column)
             write(")");
     }
 
-    // Whether some of `members` are known numbers and others may be text: then all compare as numbers.
-    bool numericComparison(std::initializer_list<const Expr*> members, const std::vector<Expr>& more = {})
+    // How Oracle compares `members`: as numbers when some are known numbers and others may be text
+    // (the text converted), as dates when some are DATEs and others text (the text read in the
+    // session's date format), else as they are.
+    enum class Compared { AsWritten, AsNumbers, AsDates };
+    Compared comparedAs(std::initializer_list<const Expr*> members, const std::vector<Expr>& more = {}) const
     {
-        bool number = false, other = false;
+        bool number = false, other = false, date = false, text = false;
         const auto see = [&](const Expr& e) {
             const StaticType type = types_.of(e);
             number = number || type == StaticType::Number;
             other = other || type == StaticType::Text || type == StaticType::Unknown;
+            date = date || type == StaticType::Date;
+            text = text || type == StaticType::Text;
         };
         for (const Expr* e : members)
             see(*e);
         for (const Expr& e : more)
             see(e);
-        return number && other;
+        if (number && other)
+            return Compared::AsNumbers;
+        return date && text ? Compared::AsDates : Compared::AsWritten;
     }
 
     static bool bareColumn(const Expr& e) { return std::holds_alternative<ColumnRef>(e.node); }
@@ -435,8 +442,11 @@ private:
     // as Oracle does) a number gets NUMERIC affinity (a number column has it) and anything else
     // stays as written; in a numeric comparison without a column every member that is not a
     // known number is converted.
-    void comparisonOperand(const Expr& e, bool numeric, const Expr* column)
+    void comparisonOperand(const Expr& e, Compared how, const Expr* column)
     {
+        if (how == Compared::AsDates)
+            return types_.of(e) == StaticType::Text ? wrapped("TO_DATE", e) : operand(e, 5);
+        const bool numeric = how == Compared::AsNumbers;
         const bool number = types_.of(e) == StaticType::Number;
         if (!numeric || &e == column || (column && !number) || (!column && number) || (number && bareColumn(e)))
             return operand(e, 5);
@@ -543,15 +553,15 @@ private:
 
     void emit(const Between& between)
     {
-        const bool numeric = numericComparison({between.operand.get(), between.low.get(), between.high.get()});
-        const Expr* column = numeric ? checkedColumn({between.operand.get()}) : nullptr;
+        const Compared how = comparedAs({between.operand.get(), between.low.get(), between.high.get()});
+        const Expr* column = how == Compared::AsNumbers ? checkedColumn({between.operand.get()}) : nullptr;
         if (column)
             checkedNumberColumn(*column);
-        comparisonOperand(*between.operand, numeric, column);
+        comparisonOperand(*between.operand, how, column);
         write(between.negated ? " NOT BETWEEN " : " BETWEEN ");
-        comparisonOperand(*between.low, numeric, column);
+        comparisonOperand(*between.low, how, column);
         write(" AND ");
-        comparisonOperand(*between.high, numeric, column);
+        comparisonOperand(*between.high, how, column);
         if (column)
             write(")");
     }
@@ -560,21 +570,21 @@ private:
     // an IN list the column's affinity, and the ORs still let it use the column's index.
     void emit(const InList& in)
     {
-        const bool numeric = numericComparison({in.operand.get()}, in.items);
-        if (numeric && checkedColumn({in.operand.get()})) {
+        const Compared how = comparedAs({in.operand.get()}, in.items);
+        if (how == Compared::AsNumbers && checkedColumn({in.operand.get()})) {
             const Expr& column = *in.operand;
             checkedNumberColumn(column);
             write(in.negated ? "NOT (" : "(");
             logicalList(0, in.items.size(), "OR", [&](std::size_t i) {
                 expr(column);
                 write(" = ");
-                comparisonOperand(in.items[i], true, &column);
+                comparisonOperand(in.items[i], Compared::AsNumbers, &column);
             });
             return write("))");
         }
-        comparisonOperand(*in.operand, numeric, nullptr);
+        comparisonOperand(*in.operand, how, nullptr);
         write(in.negated ? " NOT IN (" : " IN (");
-        joined(in.items, ", ", [&](const Expr& item) { comparisonOperand(item, numeric, nullptr); });
+        joined(in.items, ", ", [&](const Expr& item) { comparisonOperand(item, how, nullptr); });
         write(")");
     }
 

@@ -168,6 +168,30 @@ TEST_F(TextAndNumbers, ANumberColumnComparedWithNumbersKeepsItsIndex)
     EXPECT_THAT(translateToSqlite("select id from t where :v = 5").sql, HasSubstr("TO_NUMBER(:V) = 5"));
 }
 
+// A DATE compared with text: Oracle reads the text as a date in the session's format
+// (DD/MM/YYYY), whichever side it is on; the stored form of dates plays no part.
+TEST(DatesComparedWithText, ReadTheTextAsADateInTheSessionsFormat)
+{
+    OracleDb db;
+    db.exec(R"(CREATE TABLE A (ID INTEGER, DIA DATE, TXT VARCHAR2(20));
+               INSERT INTO A VALUES (1, '2026-11-30 00:00:00', '01/12/2026'), (2, '2026-12-01 00:00:00', '30/11/2026'),
+                                    (3, '2026-12-14 08:00:00', NULL);)");
+    const auto ids = [&](const std::string& condition, const Binds& binds = {}) {
+        std::vector<std::int64_t> out;
+        for (const Row& row : db.query("select id from a where " + condition + " order by id", binds))
+            out.push_back(std::get<std::int64_t>(row.at(0).v));
+        return out;
+    };
+    EXPECT_EQ(ids("dia >= '01/12/2026'"), (std::vector<std::int64_t>{2, 3}));
+    EXPECT_EQ(ids("'01/12/2026' > dia"), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(ids("dia between '30/11/2026' and '01/12/2026'"), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(ids("dia in ('30/11/2026', '14/12/2026')"), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(ids("dia = :d", {{"D", "01/12/2026"}}), (std::vector<std::int64_t>{2}));
+    EXPECT_EQ(ids("dia < txt"), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(ids("trunc(dia) = '14/12/2026'"), (std::vector<std::int64_t>{3}));
+    EXPECT_THAT(db.errorOf("select id from a where dia = 'x'"), HasSubstr("ORA-01858"));
+}
+
 // DECODE is of its first result's type in every row, as Oracle fixes it once for the expression.
 // NVL is of its first argument's: here VARCHAR2, so the report's SIF condition compares text.
 class DecodeOfTheReport : public ::testing::Test {
