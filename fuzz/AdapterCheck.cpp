@@ -45,11 +45,13 @@ void expectSqliteParses(const std::string& sql)
     sqlite3_finalize(statement);
     if (rc == SQLITE_OK)
         return;
+    // SQLite's own words for a text it cannot read, as its messages put them; a quoted name may
+    // hold the same words inside another message ("no such column: syntax error").
     const std::string message = sqlite3_errmsg(db);
-    for (const char* unreadable : {"syntax error", "unrecognized token", "incomplete input"}) {
-        if (message.find(unreadable) != std::string::npos)
-            fail("SQLite cannot read the translation (" + message + "): " + sql);
-    }
+    const bool unreadable = message == "incomplete input" || message.starts_with("unrecognized token: ")
+                            || (message.starts_with("near \"") && message.ends_with("\": syntax error"));
+    if (unreadable)
+        fail("SQLite cannot read the translation (" + message + "): " + sql);
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+select "incomplete input" from dual

@@ -1,0 +1,1 @@
+select "syntax error" from dual

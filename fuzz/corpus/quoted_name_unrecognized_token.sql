@@ -1,0 +1,1 @@
+select "x" from "unrecognized token: y"
