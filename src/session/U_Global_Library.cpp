@@ -1,5 +1,7 @@
 #include "session/U_Global_Library.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -49,7 +51,8 @@ double defaultCompany(const db::ConnectionParams& params) {
     text.replace(formatSettings().decimalSeparator, QLatin1Char('.'));
     bool ok = false;
     const double company = text.toDouble(&ok);
-    return ok ? company : 0.0;
+    // "inf" and "nan" read as numbers but name no company.
+    return ok && std::isfinite(company) ? company : 0.0;
 }
 
 TGlobal_Library::TGlobal_Library(QObject* owner, ModuleSettings settings)

@@ -62,8 +62,13 @@ TEST_F(SaveLogTest, AFolderThatCannotBeCreatedIsASilentNoOp) {
 TEST(DefaultCompany, IsZeroWhenMissingEmptyOrNotANumber) {
     r14::db::ConnectionParams params;
     EXPECT_EQ(defaultCompany(params), 0.0);
-    params.setExtraParam("DEFAULT COMPANY", "abc");
-    EXPECT_EQ(defaultCompany(params), 0.0);
-    params.setExtraParam("DEFAULT COMPANY", "7");
-    EXPECT_EQ(defaultCompany(params), 7.0);
+    const struct {
+        const char* text;
+        double company;
+    } cases[] = {{"abc", 0}, {"", 0}, {"7", 7}, {" 12 ", 12}, {"inf", 0}, {"-inf", 0}, {"nan", 0}, {"NaN", 0}, {"1e999", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        params.setExtraParam("DEFAULT COMPANY", c.text);
+        EXPECT_EQ(defaultCompany(params), c.company);
+    }
 }
