@@ -8,6 +8,8 @@
 // 180,000 rows alone takes about 100 MB of that peak.
 
 #include <benchmark/benchmark.h>
+
+#include "platform/report/MemoryTuning.h"
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -283,6 +285,7 @@ BENCHMARK(paginate)->Arg(6000)->Arg(180000)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(writeToPdf)->Arg(6000)->Arg(180000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
+    r14::report::keepFreedMemoryForReuse();  // as r14-host does
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

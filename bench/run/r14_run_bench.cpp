@@ -25,6 +25,7 @@
 #include "bench/BenchSupport.h"
 #include "platform/db/Query.h"
 #include "platform/report/PageModel.h"
+#include "platform/report/MemoryTuning.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/Viewer.h"
 #include "reports/quarter_shipment/U_RMapeamentoExpedicaoQuartosV8.h"
@@ -93,6 +94,7 @@ PreviewTiming timePreview(reports::TF_RMapeamentoExpedicaoQuartosV8& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    r14::report::keepFreedMemoryForReuse();  // as r14-host does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -22,6 +22,7 @@
 #include "host/Module.h"
 #include "platform/system/LoadedLibrary.h"
 #include "platform/ui/Messages.h"
+#include "platform/report/MemoryTuning.h"
 
 namespace {
 
@@ -304,6 +305,8 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // This program writes long reports; the library leaves the allocator to the program.
+    r14::report::keepFreedMemoryForReuse();
     try {
         return run(argc, argv);
     } catch (const HelpAsked&) {

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "platform/report/Layout.h"
-#include "platform/report/MemoryTuning.h"
 #include "platform/report/TextMetrics.h"
 
 namespace r14::report {
@@ -491,7 +490,6 @@ bool Traversal::run() {
 }  // namespace
 
 void Generator::generate(PageDocument& document, const GenerateOptions& options) {
-    keepFreedMemoryForReuse();
     document.clear();
     document.setTitle(report_.name());
     document.setJobName(report_.page().jobName);

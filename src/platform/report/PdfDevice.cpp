@@ -3,14 +3,12 @@
 #include <QSaveFile>
 
 #include "platform/files/FileTargets.h"
-#include "platform/report/MemoryTuning.h"
 #include "platform/report/Pipeline.h"
 #include "platform/report/pdf/DocumentWriter.h"
 
 namespace r14::report {
 
 bool writePdf(const PageDocument& document, const QString& path, const PdfOptions& options) {
-    keepFreedMemoryForReuse();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(files::cannotWriteMessage(path, file.errorString()));

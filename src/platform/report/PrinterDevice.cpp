@@ -6,7 +6,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "platform/report/MemoryTuning.h"
 #include "platform/report/Painter.h"
 #include "platform/report/Pipeline.h"
 
@@ -14,7 +13,6 @@ namespace r14::report {
 
 bool printDocument(const PageDocument& document, QPrinter& printer, const PrintOptions& options) {
     if (document.isEmpty()) return true;
-    keepFreedMemoryForReuse();
     const Page& first = document.page(0);
     printer.setDocName(options.jobName.isEmpty() ? document.jobName() : options.jobName);
     printer.setFullPage(true);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -129,6 +131,31 @@ TEST(Devices, APdfThatCannotBeWrittenIsAClearErrorAndLeavesNoFile) {
     EXPECT_EQ(file.readAll(), "old");
     EXPECT_EQ(QDir(dir.root()).entryList(QDir::Files), QStringList{"report.pdf"});
 }
+
+#if defined(__GLIBC__)
+// Every call of the C library's allocator tuning in this test program lands here.
+namespace {
+std::atomic<int> allocatorTunings{0};
+}
+extern "C" int mallopt(int, int) {
+    ++allocatorTunings;
+    return 1;
+}
+
+// The library runs inside the plant's host program: making and writing a report leaves that
+// program's allocator as it found it.
+TEST(Devices, MakingAndWritingAReportLeavesTheProgramsAllocatorAlone) {
+    ShippingReport shipping;
+    const PageDocument document = generate(shipping.report);
+    r14::test::TempDir dir;
+    ASSERT_TRUE(writePdf(document, dir.path("report.pdf")));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.path("printed.pdf"));
+    ASSERT_TRUE(printDocument(document, printer));
+    EXPECT_EQ(allocatorTunings.load(), 0);
+}
+#endif
 
 TEST(Devices, ThePrinterDevicePrintsEveryPage) {
     ShippingReport shipping;
