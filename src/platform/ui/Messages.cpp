@@ -61,6 +61,9 @@ bool runCommand(const std::function<void()>& action, QWidget* parent) {
         return true;
     } catch (const std::exception& failure) {
         reportFailure(failure, parent);
+    } catch (...) {
+        // Nothing of the module throws anything else; a library under it might.
+        showMessage(MessageKind::Error, QStringLiteral("Erro inesperado: o comando foi interrompido."), parent);
     }
     return false;
 }

@@ -20,7 +20,8 @@ void showMessage(MessageKind kind, const QString& text, QWidget* parent = nullpt
 void reportFailure(const std::exception& failure, QWidget* parent = nullptr);
 
 // Runs an action as a window command: a silent abort ends it quietly, any other failure is shown
-// by the standard error report. Returns whether the action ran to its end.
+// by the standard error report (one that is no std::exception as an unexpected error). Returns
+// whether the action ran to its end.
 bool runCommand(const std::function<void()>& action, QWidget* parent = nullptr);
 
 // Replaces where messages go (an empty sink restores the message boxes); returns the previous sink.

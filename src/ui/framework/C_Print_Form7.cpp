@@ -73,8 +73,11 @@ void TCF_Print_Form7::guardedClick(QToolButton* button, void (TCF_Print_Form7::*
     if (QWidget* focused = focusWidget()) focused->clearFocus();
     if (BotaoClicado) return;  // a second click while the command runs: refused silently
     BotaoClicado = true;
+    struct Lower {
+        bool& flag;
+        ~Lower() { flag = false; }
+    } lower{BotaoClicado};
     runCommand([&] { (this->*handler)(button); }, this);
-    BotaoClicado = false;
 }
 
 void TCF_Print_Form7::B_VisualizaClick(QObject*) {}

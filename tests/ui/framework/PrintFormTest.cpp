@@ -51,13 +51,14 @@ public:
         if (behaviour == Behaviour::ClickAgain) B_Imprime->click();  // re-entry through the message loop
         if (behaviour == Behaviour::Fail) throw std::runtime_error("falha no comando");
         if (behaviour == Behaviour::Abort) throw Abort();
+        if (behaviour == Behaviour::FailOddly) throw 42;  // not a std::exception
     }
     void B_ImprimeClick(QObject* sender) override {
         ++imprimeRuns;
         senders.append(sender);
     }
 
-    enum class Behaviour { Normal, ClickAgain, Fail, Abort } behaviour = Behaviour::Normal;
+    enum class Behaviour { Normal, ClickAgain, Fail, Abort, FailOddly } behaviour = Behaviour::Normal;
     int visualizaRuns = 0, imprimeRuns = 0;
     QList<QObject*> senders;
     QStringList exitChecks;
@@ -231,6 +232,20 @@ TEST_F(PrintForm, AFailingCommandIsReportedAndTheGuardIsReset) {
     window.behaviour = FilterWindow::Behaviour::Normal;
     window.B_Visualiza->click();
     EXPECT_EQ(window.visualizaRuns, 3);
+}
+
+TEST_F(PrintForm, AFailureOfAnyKindIsReportedAndTheCommandsStayAvailable) {
+    window.behaviour = FilterWindow::Behaviour::FailOddly;
+    window.B_Visualiza->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].first, MessageKind::Error);
+    EXPECT_EQ(messages[0].second, "Erro inesperado: o comando foi interrompido.");
+    EXPECT_FALSE(window.commandRunning());
+    window.behaviour = FilterWindow::Behaviour::Normal;
+    window.B_Visualiza->click();
+    window.B_Imprime->click();
+    EXPECT_EQ(window.visualizaRuns, 2);
+    EXPECT_EQ(window.imprimeRuns, 1);
 }
 
 TEST_F(PrintForm, AltLettersPressTheCommandsAndSairCloses) {
