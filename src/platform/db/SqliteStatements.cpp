@@ -57,7 +57,7 @@ const std::string& SqliteTranslations::translate(const QString& oracleSql, const
     }
     auto found = translations_.find(key);
     if (found == translations_.end()) {
-        context.columnType = [this](const std::string& table, const std::string& column) { return columnType(table, column); };
+        context.declaredType = [this](const std::string& table, const std::string& column) { return declaredType(table, column); };
         try {
             found = translations_.insert(key, oracle::translateToSqlite(oracleSql.toStdString(), context).sql);
         } catch (const oracle::DialectError& e) {
@@ -67,13 +67,12 @@ const std::string& SqliteTranslations::translate(const QString& oracleSql, const
     return *found;
 }
 
-std::optional<oracle::StaticType> SqliteTranslations::columnType(const std::string& table, const std::string& column) {
+std::optional<std::string> SqliteTranslations::declaredType(const std::string& table, const std::string& column) {
     auto found = tables_.find(table);
     if (found == tables_.end()) {
-        std::map<std::string, oracle::StaticType> columns;
+        std::map<std::string, std::string> columns;
         if (reader_)
-            for (const auto& [name, declared] : reader_(table))
-                columns[upperCase(name).toStdString()] = oracle::typeGroupOfDeclared(declared);
+            for (const auto& [name, declared] : reader_(table)) columns[upperCase(name).toStdString()] = declared;
         found = tables_.emplace(table, std::move(columns)).first;
     }
     const auto type = found->second.find(upperCase(column).toStdString());

@@ -44,11 +44,11 @@ public:
     }
 
 private:
-    std::optional<oracle::StaticType> columnType(const std::string& table, const std::string& column);
+    std::optional<std::string> declaredType(const std::string& table, const std::string& column);
 
     TableColumnsReader reader_;
     QHash<QString, std::string> translations_;  // by the statement's text and its binds' types
-    std::map<std::string, std::map<std::string, oracle::StaticType>> tables_;  // column names upper-cased
+    std::map<std::string, std::map<std::string, std::string>> tables_;  // declared types by upper-cased column name
 };
 
 }  // namespace r14::db

@@ -21,6 +21,12 @@ struct Source {
     std::map<std::string, StaticType> viewColumns;  // an inline view's columns by name
 };
 
+// What the schema tells of a column.
+struct ColumnType {
+    StaticType group = StaticType::Unknown;
+    bool wholeNumbers = false;
+};
+
 // The sources an expression can see: its own query's, then each enclosing query's.
 struct Scope {
     std::vector<Source> sources;
@@ -50,6 +56,27 @@ StaticType typeGroupOfDeclared(std::string_view declared)
         || type.starts_with("REAL") || type.starts_with("FLOAT") || type.starts_with("DOUBLE"))
         return StaticType::Number;
     return StaticType::Unknown;
+}
+
+bool declaresWholeNumbers(std::string_view declared)
+{
+    std::string type = upper(declared);
+    std::erase(type, ' ');
+    if (type.starts_with("INT"))
+        return true;
+    for (const char* number : {"NUMBER(", "NUMERIC(", "DECIMAL("}) {
+        if (!type.starts_with(number) || !type.ends_with(")"))
+            continue;
+        const std::string inside = type.substr(std::string_view(number).size(), type.size() - std::string_view(number).size() - 1);
+        const auto comma = inside.find(',');
+        const std::string precision = inside.substr(0, comma);
+        // SQLite keeps up to 18 digits as an integer; more may come back as a floating value.
+        const bool digits = !precision.empty() && precision.size() <= 2
+                            && std::all_of(precision.begin(), precision.end(), [](unsigned char c) { return std::isdigit(c); });
+        const bool fits = digits && std::stoi(precision) <= 18;
+        return fits && (comma == std::string::npos || inside.substr(comma + 1) == "0");
+    }
+    return false;
 }
 
 const char* typeGroupName(StaticType type)
@@ -178,18 +205,21 @@ private:
     void expr(const Expr& e, const Scope& scope)
     {
         if (const auto* column = std::get_if<ColumnRef>(&e.node)) {
-            if (const auto type = resolve(*column, scope))
-                types_.columns_[column] = *type;
+            if (const auto type = resolve(*column, scope)) {
+                types_.columns_[column] = type->group;
+                if (type->wholeNumbers)
+                    types_.wholeNumberColumns_.insert(column);
+            }
             return;
         }
         forEachChild(e, [&](const Expr& child) { expr(child, scope); }, [&](const Query& q) { query(q, &scope); });
         std::visit([&](const auto& node) { check(node); }, e.node);
     }
 
-    std::optional<StaticType> resolve(const ColumnRef& column, const Scope& scope) const
+    std::optional<ColumnType> resolve(const ColumnRef& column, const Scope& scope) const
     {
         for (const Scope* s = &scope; s; s = s->outer) {
-            std::optional<StaticType> found;
+            std::optional<ColumnType> found;
             int sources = 0;
             bool named = false;  // the qualifier names a source of this query
             for (const Source& source : s->sources) {
@@ -209,14 +239,18 @@ private:
         return std::nullopt;
     }
 
-    std::optional<StaticType> columnOf(const Source& source, const std::string& column) const
+    std::optional<ColumnType> columnOf(const Source& source, const std::string& column) const
     {
-        if (!source.table.empty())
-            return context_.columnType ? context_.columnType(source.table, column) : std::nullopt;
+        if (!source.table.empty()) {
+            const auto declared = context_.declaredType ? context_.declaredType(source.table, column) : std::nullopt;
+            if (!declared)
+                return std::nullopt;
+            return ColumnType{typeGroupOfDeclared(*declared), declaresWholeNumbers(*declared)};
+        }
         const auto found = source.viewColumns.find(column);
         if (found == source.viewColumns.end())
             return std::nullopt;
-        return found->second;
+        return ColumnType{found->second, false};
     }
 
     template <class Node>
@@ -362,6 +396,12 @@ StaticType ExpressionTypes::of(const Expr& e) const
             }
         },
         e.node);
+}
+
+bool ExpressionTypes::isWholeNumberColumn(const Expr& e) const
+{
+    const auto* column = std::get_if<ColumnRef>(&e.node);
+    return column && wholeNumberColumns_.count(column) > 0;
 }
 
 std::vector<StaticType> ExpressionTypes::columnsOf(const Query& q) const

@@ -14,16 +14,18 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace r14::db::oracle {
 
 // What the adapter knows about a statement besides its text.
 struct TypeContext {
-    // The type group of a table's column: the SQLite table's name ("TORVA_PCP.QUARTEIO") and the
-    // column's name as Oracle reads it (upper case unless quoted). Nothing when the table has no
-    // such column or is not known; no function: no table is known.
-    std::function<std::optional<StaticType>(const std::string& table, const std::string& column)> columnType;
+    // The declared type of a table's column ("NUMBER(12,3)", "VARCHAR2(40)", "DATE"): the SQLite
+    // table's name ("TORVA_PCP.QUARTEIO") and the column's name as Oracle reads it (upper case
+    // unless quoted). Nothing when the table has no such column or is not known; no function: no
+    // table is known.
+    std::function<std::optional<std::string>(const std::string& table, const std::string& column)> declaredType;
     // The type group of each bind variable's value, by upper-case name; missing ones are Unknown.
     std::map<std::string, StaticType> binds;
 };
@@ -37,6 +39,9 @@ public:
 
     StaticType of(const ast::Expr& e) const;
 
+    // A column declared to hold whole numbers only (declaresWholeNumbers).
+    bool isWholeNumberColumn(const ast::Expr& e) const;
+
     // The type groups of a query's columns, as its first branch selects them (Unknown for *).
     std::vector<StaticType> columnsOf(const ast::Query& q) const;
 
@@ -48,12 +53,16 @@ private:
     StaticType firstKnown(const std::vector<const ast::Expr*>& values) const;
 
     std::unordered_map<const ast::ColumnRef*, StaticType> columns_;
+    std::unordered_set<const ast::ColumnRef*> wholeNumberColumns_;
     std::map<std::string, StaticType> binds_;
 };
 
 // The type group of a column's declared type as SQLite keeps it ("NUMBER(12,3)", "VARCHAR2(40)",
 // "DATE", "INTEGER"); Unknown for none or another.
 StaticType typeGroupOfDeclared(std::string_view declared);
+// Whether a declared type holds whole numbers that SQLite keeps as integers: NUMBER(p) and
+// NUMBER(p,0) up to 18 digits, INTEGER.
+bool declaresWholeNumbers(std::string_view declared);
 
 // Oracle's name of a type group in its messages.
 const char* typeGroupName(StaticType type);

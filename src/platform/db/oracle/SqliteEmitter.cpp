@@ -700,8 +700,15 @@ private:
         const StaticType own = types_.of(e);
         if (type == StaticType::Number && own == StaticType::Text)
             return wrapped("ORA_NUM", e);
-        if (type == StaticType::Text && own == StaticType::Number)
+        if (type == StaticType::Text && own == StaticType::Number) {
+            // SQLite writes a whole number as Oracle does, without a function call per row.
+            if (types_.isWholeNumberColumn(e)) {
+                write("CAST(");
+                expr(e);
+                return write(" AS TEXT)");
+            }
             return wrapped("ORA_TEXT", e);
+        }
         expr(e);
     }
 

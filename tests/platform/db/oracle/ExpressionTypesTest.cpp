@@ -17,10 +17,10 @@ using ::testing::HasSubstr;
 TypeContext plantContext()
 {
     TypeContext context;
-    context.columnType = [](const std::string& table, const std::string& column) -> std::optional<StaticType> {
-        const std::map<std::string, std::map<std::string, StaticType>> tables{
-            {"TORVA_PCP.LOTE", {{"ID", StaticType::Number}, {"CODIGO_SIF", StaticType::Text}, {"PESO", StaticType::Number}, {"DATA", StaticType::Date}}},
-            {"LINHA", {{"ID", StaticType::Number}, {"SIF", StaticType::Number}, {"NOME", StaticType::Text}}},
+    context.declaredType = [](const std::string& table, const std::string& column) -> std::optional<std::string> {
+        const std::map<std::string, std::map<std::string, std::string>> tables{
+            {"TORVA_PCP.LOTE", {{"ID", "INTEGER"}, {"CODIGO_SIF", "VARCHAR2(40)"}, {"PESO", "NUMBER(12,3)"}, {"DATA", "DATE"}}},
+            {"LINHA", {{"ID", "NUMBER(9)"}, {"SIF", "NUMBER(5)"}, {"NOME", "VARCHAR2(60)"}}},
         };
         const auto t = tables.find(table);
         if (t == tables.end())
@@ -151,6 +151,27 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"select (select case when 1 = 1 then 1 else 'x' end from dual) from dual", "ORA-00932"},
         ErrorCase{"select * from (select lo.data d from torva_pcp.lote lo) v where v.d = 1", "ORA-00932"},
         ErrorCase{"select 1 from linha l join torva_pcp.lote lo on lo.data = l.sif", "ORA-00932"}));
+
+TEST(DeclaredTypes, GiveTheTypeGroupAndWhetherOnlyWholeNumbersFit)
+{
+    const struct {
+        const char* declared;
+        StaticType group;
+        bool whole;
+    } cases[] = {{"NUMBER(5)", StaticType::Number, true},     {"number(12, 0)", StaticType::Number, true},
+                 {"NUMBER(12,3)", StaticType::Number, false}, {"NUMBER", StaticType::Number, false},
+                 {"INTEGER", StaticType::Number, true},       {"FLOAT", StaticType::Number, false},
+                 {"NUMBER(18)", StaticType::Number, true},    {"NUMBER(19)", StaticType::Number, false},
+                 {"NUMBER(x)", StaticType::Number, false},
+                 {"VARCHAR2(40)", StaticType::Text, false},   {"CLOB", StaticType::Text, false},
+                 {"DATE", StaticType::Date, false},           {"TIMESTAMP", StaticType::Date, false},
+                 {"", StaticType::Unknown, false},            {"BLOB", StaticType::Unknown, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declared);
+        EXPECT_EQ(typeGroupOfDeclared(c.declared), c.group);
+        EXPECT_EQ(declaresWholeNumbers(c.declared), c.whole);
+    }
+}
 
 }  // namespace
 }  // namespace r14::db::oracle

@@ -236,5 +236,16 @@ TEST_F(DecodeOfTheReport, ANumberFirstResultMakesEveryResultANumber)
     EXPECT_THAT(db.errorOf("select decode(id, 4, code_num, 'x') from s where id = 1"), HasSubstr("ORA-01722"));
 }
 
+TEST(NvlOfTextAndNumber, WritesTheNumberAsOracleWritesIt)
+{
+    OracleDb db;
+    db.exec(R"(CREATE TABLE W (ID INTEGER, TXT VARCHAR2(10), WHOLE NUMBER(5), PART NUMBER(12,3));
+               INSERT INTO W VALUES (1, NULL, -7, 0.5), (2, NULL, 0, 1234.25), (3, 'x', 5, 1);)");
+    EXPECT_EQ(db.query("select nvl(txt, whole), nvl(txt, part) from w order by id"),
+              (std::vector<Row>{{"-7", ".5"}, {"0", "1234.25"}, {"x", "x"}}));
+    EXPECT_EQ(db.query("select id from w where nvl(txt, whole) = '-7'"), std::vector<Row>{{1}});
+    EXPECT_EQ(db.query("select id from w where nvl(txt, part) = '.5'"), std::vector<Row>{{1}});
+}
+
 }  // namespace
 }  // namespace r14::db::oracle::testing

@@ -109,13 +109,13 @@ void OracleDb::exec(const std::string& sqliteSql)
 TypeContext OracleDb::typeContext(const Binds& binds) const
 {
     TypeContext context;
-    context.columnType = [db = db_](const std::string& table, const std::string& column) -> std::optional<StaticType> {
+    context.declaredType = [db = db_](const std::string& table, const std::string& column) -> std::optional<std::string> {
         Statement s = prepare(db, "SELECT type FROM pragma_table_info(?1) WHERE upper(name) = upper(?2)");
         sqlite3_bind_text(s.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(s.get(), 2, column.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(s.get()) != SQLITE_ROW)
             return std::nullopt;
-        return typeGroupOfDeclared(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
     };
     for (const auto& [name, value] : binds) {
         std::string upper = name;
