@@ -1,6 +1,8 @@
 #include "platform/db/PartedFetch.h"
 
-#include <QRegularExpression>
+#include "platform/db/oracle/OracleDialect.h"
+#include "platform/db/oracle/Parser.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -22,20 +24,22 @@ struct SharedProgress {
 }  // namespace
 
 QStringList plainOrderColumns(const QString& sql) {
-    static const QRegularExpression orderBy(QStringLiteral(R"(\bORDER\s+BY\b)"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression plainName(QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_$#]*$)"));
-    QRegularExpressionMatch last;
-    for (auto found = orderBy.globalMatch(sql); found.hasNext();) last = found.next();
-    if (!last.hasMatch()) return {};
-    QString tail = sql.mid(last.capturedEnd()).trimmed();
-    if (tail.endsWith(QLatin1Char(';'))) tail.chop(1);
+    // Read from the statement's tree: an ORDER BY of an inner query, in a comment or a literal
+    // is none of the statement's.
+    oracle::ast::Statement statement;
+    try {
+        statement = oracle::Parser(sql.toStdString()).parseStatement();
+    } catch (const oracle::DialectError&) {
+        return {};  // the fetch in one piece says what is wrong
+    }
+    const auto* query = std::get_if<oracle::ast::Query>(&statement);
+    if (!query) return {};
     QStringList columns;
-    for (const QString& item : tail.split(QLatin1Char(','))) {
-        const QString column = item.trimmed();
-        // A parenthesis closes an inner query's ORDER BY; DESC, NULLS, positions and expressions
-        // are not merged.
-        if (!plainName.match(column).hasMatch()) return {};
-        columns << column;
+    for (const oracle::ast::OrderItem& item : query->orderBy) {
+        const auto* column = std::get_if<oracle::ast::ColumnRef>(&item.expr.node);
+        // DESC, NULLS FIRST, positions, qualified names and expressions are not merged.
+        if (!column || column->qualifier || item.descending || item.nullsFirst.value_or(false)) return {};
+        columns << QString::fromStdString(column->column.name);
     }
     return columns;
 }

@@ -26,8 +26,9 @@ namespace r14::db {
 std::unique_ptr<Dataset> fetchInParts(Connection& connection, const QString& sql, const std::vector<ParamList>& parts,
                                       const QStringList& orderFields, const FetchProgress& progress);
 
-// The columns the statement's final ORDER BY sorts on, when every one is a plain column name sorted
-// ascending, as fetchInParts merges; empty otherwise, or when the statement ends in no ORDER BY.
+// The columns an Oracle statement's own ORDER BY sorts on (upper-cased unless quoted), when every
+// one is a plain column name sorted ascending, nulls last, as fetchInParts merges; empty
+// otherwise, or when the statement has no ORDER BY of its own or cannot be read.
 QStringList plainOrderColumns(const QString& sql);
 
 }  // namespace r14::db

@@ -121,8 +121,15 @@ TEST(PlainOrderColumns, OnlyAFinalOrderOfPlainColumnsAscendingIsMerged) {
     const Case cases[] = {
         {"select * from (select a, b from t union all select a, b from u)\n ORDER BY GRUPO, DATA_SAIDA, BANDA",
          {"GRUPO", "DATA_SAIDA", "BANDA"}},
-        {"select a from t order by a;", {"a"}},
-        {"select a from t order  by\n a ,b", {"a", "b"}},
+        {"select a from t order by a", {"A"}},
+        {"select a from t order  by\n a ,b asc nulls last", {"A", "B"}},
+        {"select \"a\" from t order by \"a\"", {"a"}},
+        // an ORDER BY in a comment, a literal or an inner query is not the statement's
+        {"select a, b from t order by b -- order by a", {"B"}},
+        {"select a, b from t /* order by a */", {}},
+        {"select a, 'order by a' from t", {}},
+        {"select a from t where b in (select b from u order by b)", {}},
+        {"select a from t order by a, (select max(b) from u)", {}},
         {"select a from t", {}},
         {"select a from t order by 1", {}},
         {"select a from t order by a desc", {}},
