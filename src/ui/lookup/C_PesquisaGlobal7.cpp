@@ -163,7 +163,8 @@ void TF_PesquisaGlobal7::prepare(const QString& SQL, int DefaultField, int Defau
 
 QVariant TF_PesquisaGlobal7::chosenValue(int ResultField) const {
     const db::Dataset* rows = data_.dataset();
-    if (!rows) return {};
+    // The rows are closed only after a search or a sort that failed (its message was shown).
+    if (!rows) throw std::runtime_error("Não há linha a escolher: a última busca ou ordenação da pesquisa falhou.");
     if (ResultField < 1 || ResultField > rows->fieldCount())
         throw std::out_of_range("Campo de resultado " + std::to_string(ResultField) + " fora das colunas da consulta");
     if (rows->recNo() < 0) return {};

@@ -325,13 +325,30 @@ TEST_F(SingleLookup, AFailedSearchOrSortShowsTheDatabaseMessageAndLeavesTheDialo
         EXPECT_EQ(dialog.dataset(), nullptr);
         EXPECT_EQ(grid()->model()->rowCount(), 0);
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_TRUE(dialog.chosenValue(1).isNull());
+        EXPECT_THROW(dialog.chosenValue(1), std::runtime_error);
 
         connection_.open();
         search(QStringLiteral("bovino"));
         EXPECT_EQ(codes(), found);
         EXPECT_EQ(messages.size(), 1u);
     }
+}
+
+TEST_F(SingleLookup, AcceptingAfterAFailedSearchIsAnErrorOutOfOpen) {
+    whenShown(dialog, [this] {
+        connection_.close();
+        search(QStringLiteral("bovino"));
+        QTest::mouseClick(button("B_OK"), Qt::LeftButton);
+    });
+    try {
+        dialog.Open(kStatement, 1, 2, 3, pgWordSearch, QString());
+        ADD_FAILURE() << "Open returned";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Não há linha a escolher: a última busca ou ordenação da pesquisa falhou.");
+    }
+    EXPECT_EQ(messages.size(), 1u) << "the failed search's own message";
+    EXPECT_EQ(dialog.dataset(), nullptr);
+    connection_.open();
 }
 
 TEST_F(SingleLookup, AStatementThatFailsReachesTheCallerBeforeTheWindowShows) {
