@@ -158,7 +158,10 @@ QVariant Dataset::value(int row, int column) const {
     const Value v = payload(row, column);
     switch (kind(row, column)) {
         case Null: return {};
-        case Int: return QVariant::fromValue<qint64>(v.i);
+        case Int:
+            // A decimal column's whole values are stored as integers; its values are doubles all the same.
+            if (fields_[column].type == FieldType::Double) return static_cast<double>(v.i);
+            return QVariant::fromValue<qint64>(v.i);
         case Real:
             if (fields_[column].type == FieldType::DateTimeStamp) return moments_.at(v.d);
             return v.d;

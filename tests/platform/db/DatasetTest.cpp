@@ -78,6 +78,19 @@ TEST(Dataset, DeclaredWholeNumbersComeBackAsIntegersEvenWhenStoredAsReal) {
     EXPECT_EQ(d->asInteger(1, 0), 7);
 }
 
+TEST(Dataset, ADecimalColumnsWholeValuesComeBackAsDoublesLikeTheOthers) {
+    for (const DriverColumnType type : {DriverColumnType{DriverType::FmtBCD, 12, 3}, DriverColumnType{DriverType::FmtBCD, 38, 38},
+                                        DriverColumnType{DriverType::Double}}) {
+        auto d = column(type, [](auto& b) { b.addInteger(100); b.addReal(2.5); b.addNull(); });
+        EXPECT_STREQ(fieldTypeName(d->field(0).type), "Double");
+        EXPECT_EQ(d->value(0, 0).userType(), QMetaType::Double);
+        EXPECT_EQ(d->value(0, 0).toDouble(), 100.0);
+        EXPECT_EQ(d->value(1, 0).userType(), QMetaType::Double);
+        EXPECT_TRUE(d->value(2, 0).isNull());
+        EXPECT_EQ(d->asString(0, 0), "100");
+    }
+}
+
 TEST(Dataset, StorageTextRejectsImpossibleDates) {
     double days = 0;
     EXPECT_TRUE(parseStorageText("2024-02-29 23:59:59", days));
