@@ -79,12 +79,18 @@ void TGlobal_Library::DBXConnectionAfterConnect(db::Connection& connection) {
     query.execute();
     query.setSql({QStringLiteral("BEGIN TORVA.SET_NLS_PARAMETERS; END;")});
     query.execute();
+    // The host's choice outlives the session it was made in: a reconnection would otherwise
+    // silently fall back to the settings' company.
+    const double company = hostCompany_.load();
     query.setSql({kSetEmpresa});
-    query.paramByName(QStringLiteral("empresa")).setAsFloat(defaultCompany(connection.params()));
+    query.paramByName(QStringLiteral("empresa")).setAsFloat(std::isnan(company) ? defaultCompany(connection.params()) : company);
     query.execute();
 }
 
-void TGlobal_Library::SetEmpresa(double codigo_empresa) { runSetEmpresa(DBXConnection, codigo_empresa); }
+void TGlobal_Library::SetEmpresa(double codigo_empresa) {
+    runSetEmpresa(DBXConnection, codigo_empresa);
+    hostCompany_ = codigo_empresa;
+}
 
 void TGlobal_Library::SaveLog(const QString& msg, const QString& Nome) {
     const QString root = logRoot_.isEmpty() ? QCoreApplication::applicationDirPath() : logRoot_;

@@ -3,6 +3,8 @@
 // database session, the working company and the notification log.
 
 #include <QObject>
+#include <atomic>
+#include <limits>
 #include <QString>
 
 #include "platform/db/Connection.h"
@@ -20,6 +22,8 @@ public:
     // Kept closed: nothing in the module uses a second connection.
     db::Connection SQLconectionThreads;
 
+    // Selects the working company in the database session, and keeps it: every later connect (a
+    // reconnection after a lost connection, a run's twin connections) selects it again.
     void SetEmpresa(double codigo_empresa);
     void SaveLog(const QString& msg, const QString& Nome);
 
@@ -32,6 +36,9 @@ private:
 
     ModuleSettings settings_;
     QString logRoot_;
+    // The company the host last chose; NaN until it chooses one (the settings' DEFAULT COMPANY
+    // serves till then). Read by connections opened on other threads.
+    std::atomic<double> hostCompany_{std::numeric_limits<double>::quiet_NaN()};
 };
 
 // The module's one instance, created at load and released by LibExit.

@@ -27,24 +27,42 @@ double workingCompany() {
 }
 }  // namespace
 
-TEST(Session, StartsOnTheDefaultCompanyAndReturnsToItOnEveryConnect) {
+double workingCompanyOf(db::Connection& on) {
+    db::Query q(on);
+    q.setSql({"select TORVA.PKG_TORVA.GET_EMPRESA empresa from dual"});
+    return q.open().asDouble(0, 0);
+}
+
+// Runs first: the plant's session is still on the settings' company.
+TEST(Session, StartsOnTheDefaultCompanyAndKeepsTheHostsLastChoiceOnEveryConnect) {
     plant();
     EXPECT_EQ(workingCompany(), 1);
+    connection().close();
+    connection().open();
+    EXPECT_EQ(workingCompany(), 1);  // nothing chosen yet: the settings' company
+
     plant().session().SetEmpresa(7);
     EXPECT_EQ(workingCompany(), 7);
+    connection().close();  // as after a lost connection, whose next statement connects again
+    connection().open();
+    EXPECT_EQ(workingCompany(), 7);
+    // A run's twin connections work for the same company.
+    const auto twin = connection().twin();
+    twin->open();
+    EXPECT_EQ(workingCompanyOf(*twin), 7);
+
+    plant().session().SetEmpresa(1);
     connection().close();
     connection().open();
     EXPECT_EQ(workingCompany(), 1);
 }
 
 TEST(Session, AMissingOrUnreadableDefaultCompanyIsZero) {
-    connection().close();
-    connection().params().setExtraParam("DEFAULT COMPANY", "");
-    connection().open();
-    EXPECT_EQ(workingCompany(), 0);
-    connection().close();
-    connection().params().setExtraParam("DEFAULT COMPANY", "1");
-    connection().open();
+    for (const char* setting : {"", "abc", "inf", "nan"}) {
+        SCOPED_TRACE(setting);
+        const auto fresh = plant().freshSession(QString::fromLatin1(setting));
+        EXPECT_EQ(workingCompanyOf(fresh->DBXConnection), 0);
+    }
 }
 
 TEST(BuscaValor, ReadsOneColumnByKeyAsText) {

@@ -133,7 +133,16 @@ HandBuiltPlant::HandBuiltPlant() {
     }
     sqlite3_close(db);
 
+    path_ = path;
     holder_ = connectedHolder(path, kUser, kPassword, kRole);
+}
+
+std::unique_ptr<session::TGlobal_Library> HandBuiltPlant::freshSession(const QString& defaultCompany) const {
+    auto holder = connectedHolder(path_, kUser, kPassword, kRole);
+    holder->DBXConnection.close();
+    holder->DBXConnection.params().setExtraParam("DEFAULT COMPANY", defaultCompany);
+    holder->DBXConnection.open();
+    return holder;
 }
 
 }  // namespace r14::test

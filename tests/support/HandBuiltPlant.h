@@ -15,9 +15,13 @@ public:
     HandBuiltPlant();
     // The data holder connected to the plant as the module connects to it.
     session::TGlobal_Library& session() { return *holder_; }
+    // Another data holder connected to the same plant, as a module freshly loaded with this
+    // DEFAULT COMPANY setting.
+    std::unique_ptr<session::TGlobal_Library> freshSession(const QString& defaultCompany) const;
 
 private:
     TempDir dir_;
+    QString path_;
     std::unique_ptr<session::TGlobal_Library> holder_;
 };
 
