@@ -5,21 +5,23 @@
 namespace r14::db {
 
 void BackgroundFetch::start(Query& query) {
-    wait();
-    result_ = std::async(std::launch::async, [&query] {
-        query.open();
+    abandon();
+    stop_ = std::make_shared<std::atomic<bool>>(false);
+    result_ = std::async(std::launch::async, [&query, stop = stop_] {
+        query.open([stop](int) { return !stop->load(); });
         return query.takeDataset();
     });
 }
 
 std::unique_ptr<Dataset> BackgroundFetch::take() { return result_.get(); }
 
-void BackgroundFetch::wait() noexcept {
+void BackgroundFetch::abandon() noexcept {
     if (!result_.valid()) return;
+    stop_->store(true);
     try {
         result_.get();
     } catch (...) {
-        // Nobody asked for these rows: their failure is nobody's either.
+        // Nobody asked for these rows: their failure (or their stop) is nobody's either.
     }
 }
 

@@ -91,6 +91,21 @@ std::unique_ptr<Dataset> Connection::fetch(const QString& sql, const ParamList& 
     return watchingForLoss([&] { return backend().fetch(sql, params); });
 }
 
+std::unique_ptr<Dataset> Connection::fetch(const QString& sql, const ParamList& params, const FetchProgress& progress) {
+    const std::lock_guard lock(mutex_);
+    return watchingForLoss([&] {
+        Backend& on = backend();
+        on.setFetchProgress(progress);
+        struct Restore {
+            Connection& connection;
+            ~Restore() {
+                if (connection.backend_) connection.backend_->setFetchProgress(connection.fetchProgress_);
+            }
+        } restore{*this};
+        return on.fetch(sql, params);
+    });
+}
+
 void Connection::execute(const QString& sql, const ParamList& params) {
     const std::lock_guard lock(mutex_);
     watchingForLoss([&] { backend().execute(sql, params); });

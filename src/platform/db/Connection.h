@@ -42,6 +42,9 @@ public:
     // When the server went away under a statement (ConnectionLost), the next statement connects
     // again first (the after-connect step included), so that a run after the server is back works.
     std::unique_ptr<Dataset> fetch(const QString& sql, const ParamList& params);
+    // The same, watched by `progress` instead of the connection's own progress (a fetch on
+    // another thread that its owner may stop).
+    std::unique_ptr<Dataset> fetch(const QString& sql, const ParamList& params, const FetchProgress& progress);
     void execute(const QString& sql, const ParamList& params);
 
     // Progress of the fetches that follow (a long report can be watched and cancelled); kept

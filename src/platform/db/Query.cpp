@@ -44,6 +44,12 @@ Dataset& Query::open() {
     return *dataset_;
 }
 
+Dataset& Query::open(const FetchProgress& progress) {
+    close();
+    dataset_ = connection_->fetch(text(), params(), progress);
+    return *dataset_;
+}
+
 void Query::execute() {
     close();
     connection_->execute(text(), params());

@@ -35,6 +35,8 @@ public:
 
     // Runs the statement and fetches all rows; the dataset stays until close() or the next open().
     Dataset& open();
+    // The same, watched by `progress` instead of the connection's progress.
+    Dataset& open(const FetchProgress& progress);
     void execute();
     void close() { dataset_.reset(); }
     bool active() const { return dataset_ != nullptr; }

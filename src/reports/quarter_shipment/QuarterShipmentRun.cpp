@@ -79,7 +79,7 @@ std::optional<FilterProblem> QuarterShipmentRun::checkFilters(const RunFilters& 
 
 bool QuarterShipmentRun::fetch(const RunFilters& filters, const std::function<bool(int rows)>& progress) {
     filters_ = filters;
-    legendFetch_.wait();  // the legend's statement is the run's own again
+    legendFetch_.abandon();  // the legend's statement is the run's own again
     Q_Relatorio.close();
     Q_Relatorio.clearParams();
     Q_Relatorio.setSql(SQL_QRelatorio.split(QLatin1Char('\n')));
@@ -152,7 +152,7 @@ report::PageDocument QuarterShipmentRun::generate(const report::GenerateOptions&
 }
 
 void QuarterShipmentRun::releaseRows() {
-    legendFetch_.wait();
+    legendFetch_.abandon();
     // The report keeps pointers to the rows: they go first.
     ppRelatorio->pipeline().setDataset(nullptr);
     legendReport().pipeline().setDataset(nullptr);
@@ -235,7 +235,7 @@ void QuarterShipmentRun::ppSummaryBand1BeforePrint(report::PrintContext&) {
 }
 
 void QuarterShipmentRun::prepareLegend(double idLinhaProducao) {
-    legendFetch_.wait();
+    legendFetch_.abandon();
     legendReport().pipeline().setDataset(nullptr);
     cdsLegenda.reset();
     Q_Legenda.close();

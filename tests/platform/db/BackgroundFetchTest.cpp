@@ -62,7 +62,7 @@ TEST_F(BackgroundFetchOnSqlite, AFailureComesOutWhereTheRowsAreTakenAndIsDropped
     EXPECT_THROW(fetch.take(), DatabaseError);
 
     fetch.start(refused);
-    fetch.wait();
+    fetch.abandon();
     EXPECT_FALSE(fetch.pending());
 
     // A fetch still running when a new one starts, or when it goes, is waited for.
@@ -77,3 +77,48 @@ TEST_F(BackgroundFetchOnSqlite, AFailureComesOutWhereTheRowsAreTakenAndIsDropped
     after.setSql({QStringLiteral("select count(*) from item")});
     EXPECT_EQ(after.open().asString(0, 0), QStringLiteral("1"));
 }
+
+// A fetch its owner gives up is stopped, not waited for to its end: this one would count a
+// thousand billion rows.
+TEST_F(BackgroundFetchOnSqlite, AnAbandonedFetchStopsAndTheConnectionGoesOn) {
+    Query endless(connection_);
+    endless.setSql({QStringLiteral("select count(*) from n a, n b, n c, n d")});
+    BackgroundFetch fetch;
+    fetch.start(endless);
+    fetch.abandon();
+    EXPECT_FALSE(fetch.pending());
+    EXPECT_FALSE(endless.active());
+
+    // Started again and given up by the next start, or by going away.
+    fetch.start(endless);
+    fetch.start(endless);
+    fetch.abandon();
+    {
+        BackgroundFetch gone;
+        gone.start(endless);
+    }
+    Query after(connection_);
+    after.setSql({QStringLiteral("select count(*) from item")});
+    EXPECT_EQ(after.open().asString(0, 0), QStringLiteral("1"));
+}
+
+// The fetch's own stop leaves the connection's progress to the connection's owner.
+TEST_F(BackgroundFetchOnSqlite, TheConnectionsOwnProgressStillWatchesItsFetches) {
+    int calls = 0;
+    connection_.setFetchProgress([&calls](int) {
+        ++calls;
+        return true;
+    });
+    Query background(connection_);
+    background.setSql(kManyRows);
+    BackgroundFetch fetch;
+    fetch.start(background);
+    EXPECT_EQ(fetch.take()->rowCount(), 200000);
+    EXPECT_EQ(calls, 0) << "the background fetch is watched by its own stop only";
+    Query mine(connection_);
+    mine.setSql(kManyRows);
+    EXPECT_EQ(mine.open().rowCount(), 200000);
+    EXPECT_GT(calls, 0);
+    connection_.setFetchProgress({});
+}
+
