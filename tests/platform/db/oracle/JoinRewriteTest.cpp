@@ -13,7 +13,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 
 const ast::SelectCore& firstSelect(const ast::Statement& statement)
 {
@@ -43,7 +42,7 @@ TEST(JoinRewrite, RownumBecomesTheLimitAndLeavesTheOtherConditions)
     ASSERT_NE(layout.rownumLimit, nullptr);
     EXPECT_EQ(layout.whereConditions.size(), 2u);
     EXPECT_FALSE(layout.outerJoins);
-    EXPECT_THAT(layout.lookups, IsEmpty());
+    EXPECT_TRUE(layout.lookups.empty());
 }
 
 TEST(JoinRewrite, LookupsOfALongCommaJoinedListGoBehindTheTablesTheirKeyComesFrom)
