@@ -108,6 +108,16 @@ TEST_F(HostProgram, WithoutADisplayItSaysSoInsteadOfWaiting) {
     EXPECT_TRUE(r.output.contains("no display")) << r.output.toStdString();
 }
 
+TEST_F(HostProgram, HeadlessAnObservationNoFontDrawsStillPrints) {
+    const QString pdf = dir_->path("odd-script.pdf");
+    const HostRun r = run("senha-certa", {"--pdf", pdf, "--no-slaughter-filter", "--observation", QString::fromUtf8("Carga \u4e2d\u0b6e")},
+                          false);
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << r.output.toStdString();
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+}
+
 TEST_F(HostProgram, HeadlessItWritesTheReportAsPdfOrSaysWhyNot) {
     const QString pdf = dir_->path("r14.pdf");
     // Headless needs no display at all.

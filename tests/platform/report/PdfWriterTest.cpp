@@ -213,6 +213,30 @@ TEST(PdfWriter, TextsTheFontCannotDrawStillReadAsWritten) {
     }
 }
 
+// A script no font of the machine draws (Oriya here, CJK on a machine without its fonts) prints
+// as missing-glyph boxes; the file is whole and the texts around it read as written.
+TEST(PdfWriter, TextsNoFontOfTheMachineDrawsPrintAsMissingGlyphs) {
+    if (!pdf::hasTools(kTools)) GTEST_SKIP() << "poppler-utils or qpdf not installed";
+    const QString texts[] = {QString::fromUtf8("\u4e2d\u0b6e"), QString::fromUtf8("AÇOUGUE \u4e2d\u0b6e"),
+                             QString::fromUtf8("\u0b6e"), QString::fromUtf8("\u0ba4\u0bae\u0bbf\u0bb4\u0bcd"),
+                             QString::fromUtf8("\U0001F402 boi"), QString(QChar(0xFFFF)) + QStringLiteral(" fim"),
+                             QString(QChar(0xD800)) + QStringLiteral(" só")};
+    for (const QString& odd : texts) {
+        SCOPED_TRACE(odd.toStdString());
+        DocumentBuilder b;
+        Page& page = b.page();
+        b.text(page, QStringLiteral("Antes"), 10, 10, 60, 5, arial(10));
+        b.text(page, odd, 10, 20, 150, 6, arial(10));
+        b.text(page, QStringLiteral("Depois"), 10, 30, 60, 5, arial(10));
+        Written out;
+        ASSERT_TRUE(writePdf(b.take(), out.ours));
+        EXPECT_EQ(pdf::checkProblems(out.ours), QString());
+        const QString text = pdf::text(out.ours, false);
+        EXPECT_TRUE(text.contains(QStringLiteral("Antes")) && text.contains(QStringLiteral("Depois"))) << text.toStdString();
+        for (const pdf::FontRow& font : pdf::fonts(out.ours)) EXPECT_TRUE(font.embedded) << font.name.toStdString();
+    }
+}
+
 TEST(PdfWriter, ATextWiderThanItsBoxIsCutAtTheBox) {
     if (!pdf::hasTools(kTools)) GTEST_SKIP() << "poppler-utils or qpdf not installed";
     const struct {

@@ -1,6 +1,7 @@
 #include "platform/report/pdf/FallbackText.h"
 
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QTextLayout>
 #include <cmath>
 
@@ -8,6 +9,13 @@
 #include "platform/report/pdf/EmbeddedFonts.h"
 
 namespace r14::report::pdf {
+
+namespace {
+
+// A font whose glyphs can be embedded: Qt's placeholder for a script no font covers has no tables.
+bool drawable(const QRawFont& font) { return font.isValid() && !font.fontTable("head").isEmpty(); }
+
+}  // namespace
 
 LaidOutText FallbackText::layout(QStringView text, const Font& font, double pixelSize) {
     QFont qfont = PageResources::qfont(font);
@@ -30,9 +38,18 @@ LaidOutText FallbackText::layout(QStringView text, const Font& font, double pixe
     layout.endLayout();
     for (const QGlyphRun& run : layout.glyphRuns()) {
         LaidOutText::Run laid;
-        laid.font = fonts_.add(run.rawFont());
-        laid.pixelSize = run.rawFont().pixelSize();
-        for (const quint32 g : run.glyphIndexes()) laid.glyphs.push_back(static_cast<std::uint16_t>(g));
+        QRawFont raw = run.rawFont();
+        bool replaced = false;
+        if (!drawable(raw)) {
+            // No font of this machine draws the run's script: Qt hands over a font that is none.
+            // The run prints as the text's own font's missing-glyph box, one per glyph.
+            raw = QRawFont::fromFont(qfont);
+            replaced = true;
+            if (!drawable(raw)) continue;
+        }
+        laid.font = fonts_.add(raw);
+        laid.pixelSize = raw.pixelSize();
+        for (const quint32 g : run.glyphIndexes()) laid.glyphs.push_back(replaced ? 0 : static_cast<std::uint16_t>(g));
         const QList<QPointF> positions = run.positions();
         laid.positions.assign(positions.begin(), positions.end());
         out.runs.push_back(std::move(laid));
