@@ -110,12 +110,21 @@ int shownLength(double number, ColumnKind kind) {
     return 0;
 }
 
-// A cell's text as UTF-8, cut to what a cell holds, without the control characters XML cannot carry.
+// A cell's text as UTF-8, cut to what a cell holds, without the characters XML cannot carry:
+// control characters, U+FFFE, U+FFFF and halves of surrogate pairs become U+FFFD.
 QByteArray cellText(const QString& text) {
     QString kept = text;
     if (kept.size() > kMaxTextLength) kept.truncate(kMaxTextLength - (kept.at(kMaxTextLength - 1).isHighSurrogate() ? 1 : 0));
-    const auto forbidden = [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; };
-    if (std::any_of(kept.cbegin(), kept.cend(), forbidden)) std::replace_if(kept.begin(), kept.end(), forbidden, QChar(0xFFFD));
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const QChar c = kept.at(i);
+        if (c.isHighSurrogate() && i + 1 < kept.size() && kept.at(i + 1).isLowSurrogate()) {
+            ++i;  // a whole pair
+            continue;
+        }
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r';
+        if (control || u == 0xFFFE || u == 0xFFFF || c.isSurrogate()) kept[i] = QChar(0xFFFD);
+    }
     return kept.toUtf8();
 }
 
