@@ -23,6 +23,7 @@ using namespace ast;
 // SQLite refuses calls of more than 127 arguments and expressions nested 1000 deep: long AND/OR
 // lists and concatenations are written in parenthesised groups of at most this many terms.
 constexpr std::size_t kGroupSize = 100;
+constexpr std::size_t kMaxLogicalTerms = 100000;
 
 const Literal* asLiteral(const Expr& e) { return std::get_if<Literal>(&e.node); }
 bool isLiteral(const Expr& e, Literal::Type type)
@@ -469,8 +470,18 @@ private:
         arithmetic(chain);
     }
 
+    // SQLite's parser overflows its stack (the process ends) on conditions joined by AND or OR
+    // past a few hundred thousand; far fewer are already more than it evaluates (it says so).
+    static void requireEvaluable(std::size_t terms)
+    {
+        if (terms > kMaxLogicalTerms)
+            throw DialectError("a condition of more than " + std::to_string(kMaxLogicalTerms)
+                               + " terms joined by AND or OR is more than the embedded database evaluates");
+    }
+
     void logicalTerms(const std::vector<const Expr*>& terms, std::string_view op)
     {
+        requireEvaluable(terms.size());
         const int strength = op == "OR" ? 1 : 2;
         logicalList(0, terms.size(), op, [&](std::size_t i) { operand(*terms[i], strength); });
     }
@@ -573,6 +584,7 @@ private:
         const Compared how = comparedAs({in.operand.get()}, in.items);
         if (how == Compared::AsNumbers && checkedColumn({in.operand.get()})) {
             const Expr& column = *in.operand;
+            requireEvaluable(in.items.size());
             checkedNumberColumn(column);
             write(in.negated ? "NOT (" : "(");
             logicalList(0, in.items.size(), "OR", [&](std::size_t i) {

@@ -105,6 +105,17 @@ TEST(StatementSize, OperatorChainsTranslateAtAnyLength)
     }
 }
 
+// Past 100,000 terms, conditions joined by AND or OR are refused by name: SQLite's parser would
+// overflow its stack on a few hundred thousand and end the process.
+TEST(StatementSize, AConditionOfMoreTermsThanSqliteTakesIsRefusedByName)
+{
+    const std::string refused = "more than 100000 terms joined by AND or OR";
+    EXPECT_THAT(translationError("select 1 from dual where " + chain("1 = 1", " and ", 100001)), HasSubstr(refused));
+    EXPECT_THAT(translationError("select 1 from dual where " + chain("1 = 2", " or ", 300000)), HasSubstr(refused));
+    EXPECT_THAT(translationError("select 1 from dual where dummy in (" + chain("1", ", ", 100001) + ")"), HasSubstr(refused));
+    EXPECT_EQ(translationError("select 1 from dual where " + chain("1 = 1", " and ", 100000)), "no error");
+}
+
 // SQLite nests an expression at most 1000 deep and calls a function with at most 127 arguments:
 // long AND/OR lists and concatenations are written in groups, so they still run.
 TEST(StatementSize, LongConditionListsAndConcatenationsRunOnSqlite)
