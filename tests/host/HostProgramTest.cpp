@@ -221,6 +221,19 @@ TEST_F(HostProgram, ReadsEveryNumberWhollyAndRefusesOptionsThatContradictEachOth
     }
 }
 
+TEST_F(HostProgram, ThePdfAndTheSpreadsheetMustBeTwoFiles) {
+    namespace fs = std::filesystem;
+    const QString file = dir_->path("both.pdf");
+    fs::create_symlink("both.pdf", dir_->path("link-to-both.xlsx").toStdString());
+    for (const QString& xlsx : {file, dir_->path("link-to-both.xlsx")}) {
+        SCOPED_TRACE(xlsx.toStdString());
+        const HostRun r = run("senha-certa", {"--pdf", file, "--xlsx", xlsx, "--no-slaughter-filter"}, false);
+        EXPECT_EQ(r.exitCode, 2) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains("--pdf and --xlsx name the same file")) << r.output.toStdString();
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
 TEST_F(HostProgram, APdfTargetThatIsNotARegularFileIsLeftAsItIs) {
     namespace fs = std::filesystem;
     const std::string folder = dir_->path("targets").toStdString();

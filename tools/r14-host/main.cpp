@@ -22,6 +22,7 @@
 #include "host/Module.h"
 #include "platform/system/LoadedLibrary.h"
 #include "platform/ui/Messages.h"
+#include "platform/files/FileTargets.h"
 #include "platform/report/MemoryTuning.h"
 
 namespace {
@@ -160,6 +161,18 @@ void refuseContradictions(const std::set<std::string>& given) {
         if (both(a, b)) throw UsageError(std::string(a) + " and " + b + " cannot go together");
 }
 
+// Whether two paths lead to one file (links followed; a target that is no regular file is refused later).
+bool sameTarget(const std::string& a, const std::string& b) {
+    const auto target = [](const std::string& path) {
+        try {
+            return QFileInfo(r14::files::requireRegularTarget(QString::fromLocal8Bit(path.c_str()))).absoluteFilePath();
+        } catch (const r14::files::FileError&) {
+            return QFileInfo(QString::fromLocal8Bit(path.c_str())).absoluteFilePath();
+        }
+    };
+    return target(a) == target(b);
+}
+
 Options parse(int argc, char** argv) {
     Options o;
     std::set<std::string> given;
@@ -189,6 +202,8 @@ Options parse(int argc, char** argv) {
     refuseContradictions(given);
     if (!reportOption.empty() && o.pdf.empty() && o.xlsx.empty())
         throw UsageError(reportOption + " is a filter of the PDF run: it needs --pdf FILE");
+    if (!o.pdf.empty() && !o.xlsx.empty() && sameTarget(o.pdf, o.xlsx))
+        throw UsageError("--pdf and --xlsx name the same file: the spreadsheet would take the PDF's place");
     return o;
 }
 

@@ -75,12 +75,20 @@ FileReplacement::~FileReplacement() {
     if (!committed_ && !temporary_.isEmpty()) removeFile(temporary_);
 }
 
+void FileReplacement::requireSameTarget() const {
+    // What the path leads to may have changed while the file was written (the path made a link
+    // to a device, a FIFO put in its place): the new content never takes the place of that.
+    if (requireRegularTarget(path_) != target_)
+        fail(QStringLiteral("o caminho passou a levar a outro arquivo durante a gravação; nada foi substituído"));
+}
+
 void FileReplacement::fail(const QString& reason) const {
     throw FileError(cannotWriteMessage(path_, reason));
 }
 
 #if defined(_WIN32)
 void FileReplacement::commit() {
+    requireSameTarget();
     // Windows' last error as the reason: its calls set no errno.
     const auto failWindows = [this] { fail(QStringLiteral("erro %1 do Windows").arg(GetLastError())); };
     // On disk before it takes the target's place, which MoveFileEx replaces (rename does not).
@@ -95,6 +103,7 @@ void FileReplacement::commit() {
 }
 #else
 void FileReplacement::commit() {
+    requireSameTarget();
     const QByteArray temporary = QFile::encodeName(temporary_);
     const QByteArray target = QFile::encodeName(target_);
     const int descriptor = ::open(temporary.constData(), O_RDONLY | O_CLOEXEC);

@@ -23,14 +23,17 @@ public:
     const QString& path() const { return path_; }
 
     // Brings the temporary file to disk and renames it over the target; the target keeps its
-    // permissions, a new file gets the usual ones. A FileError naming the file when it fails (the
-    // temporary file is removed).
+    // permissions, a new file gets the usual ones. The target is checked again first: a path that
+    // now leads elsewhere or to no regular file is refused. A FileError naming the file when it
+    // fails (the temporary file is removed).
     void commit();
 
     // "Não foi possível gravar o arquivo '<path>': <reason>".
     [[noreturn]] void fail(const QString& reason) const;
 
 private:
+    void requireSameTarget() const;
+
     QString path_;
     QString target_;
     QString temporary_;

@@ -1,7 +1,8 @@
 #include "platform/report/PdfDevice.h"
 
-#include <QSaveFile>
+#include <QFile>
 
+#include "platform/files/FileReplacement.h"
 #include "platform/files/FileTargets.h"
 #include "platform/report/Pipeline.h"
 #include "platform/report/pdf/DocumentWriter.h"
@@ -9,16 +10,19 @@
 namespace r14::report {
 
 bool writePdf(const PageDocument& document, const QString& path, const PdfOptions& options) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(files::cannotWriteMessage(path, file.errorString()));
-    if (!pdf::writeDocument(document, file, options)) {
-        file.cancelWriting();
-        return false;
+    // Written beside its target and renamed over it once whole, as every file the module writes.
+    try {
+        files::FileReplacement replacement(path);
+        QFile file(replacement.temporaryPath());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) replacement.fail(file.errorString());
+        if (!pdf::writeDocument(document, file, options)) return false;
+        if (!file.flush() || file.error() != QFileDevice::NoError) replacement.fail(file.errorString());
+        file.close();
+        replacement.commit();
+        return true;
+    } catch (const files::FileError& e) {
+        throw ReportError(e.message());
     }
-    if (!file.commit())
-        throw ReportError(files::cannotWriteMessage(path, file.errorString()));
-    return true;
 }
 
 }  // namespace r14::report

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/files/FileReplacement.h"
 #include "platform/files/FileTargets.h"
 #include "platform/spreadsheet/Spreadsheet.h"
 #include "support/TempDir.h"
@@ -225,3 +226,36 @@ TEST(SpreadsheetFile, ALinkIsFollowedToItsTargetWhichKeepsItsPermissions) {
     ::umask(mask);
     EXPECT_EQ(made.st_mode & 07777, 0666u & ~mask);
 }
+
+#ifndef _WIN32
+// What the path leads to changes while the file is written: the new content does not take the
+// place of a FIFO put there, nor go to a file the link now names.
+TEST(SpreadsheetFile, ATargetSwappedDuringTheWriteIsRefusedAtTheEnd) {
+    namespace fs = std::filesystem;
+    r14::test::TempDir dir;
+    const std::string path = dir.path("report.xlsx").toStdString();
+    {
+        QFile(QString::fromStdString(path)).open(QIODevice::WriteOnly);
+        r14::files::FileReplacement replacement(QString::fromStdString(path));
+        fs::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        EXPECT_THROW(replacement.commit(), r14::files::FileError);
+    }
+    EXPECT_EQ(fs::symlink_status(path).type(), fs::file_type::fifo);
+    fs::remove(path);
+
+    const std::string link = dir.path("latest.xlsx").toStdString();
+    fs::create_symlink("a.xlsx", link);
+    {
+        r14::files::FileReplacement replacement(QString::fromStdString(link));
+        fs::remove(link);
+        fs::create_symlink("b.xlsx", link);
+        EXPECT_THROW(replacement.commit(), r14::files::FileError);
+    }
+    EXPECT_FALSE(fs::exists(dir.path("a.xlsx").toStdString()));
+    EXPECT_FALSE(fs::exists(dir.path("b.xlsx").toStdString()));
+    // Only the link, as it was left; no temporary file.
+    EXPECT_EQ(QDir(dir.root()).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"latest.xlsx"});
+}
+#endif
+
