@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -144,7 +145,9 @@ TEST_F(HostProgram, HeadlessItWritesTheReportAsPdfOrSaysWhyNot) {
         {{"--family", "999999", "--no-slaughter-filter"}, 3, "Família de Rendimento não encontrada no Sistema!"},
         {{"--line", "424242"}, 3, "Linha de produção 424242"},
         {{"--order-by", "data"}, 2, "--order-by"},
-        {{"--slaughter", "31/02/2026"}, 2, "not a date"},
+        {{"--slaughter", "31/02/2026"}, 2, "--slaughter takes dates as dd/mm/yyyy, not \"31/02/2026\""},
+        {{"--slaughter", "1/12/2026"}, 2, "--slaughter takes dates"},
+        {{"--loading", ""}, 2, "--loading takes moments"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -219,6 +222,30 @@ TEST_F(HostProgram, ReadsEveryNumberWhollyAndRefusesOptionsThatContradictEachOth
         for (const char* bare : {"stoll", "stoi", "stod"}) EXPECT_FALSE(r.output.contains(bare)) << r.output.toStdString();
         EXPECT_FALSE(QFile::exists(pdf));
     }
+}
+
+// Past the file size limit (ulimit -f) the PDF is a failed write, told in Portuguese; nothing is
+// left and a truncated file is never reported as written.
+TEST_F(HostProgram, APdfPastTheFileSizeLimitIsAFailedWriteNotATruncatedFile) {
+    const QString pdf = dir_->path("limited.pdf");
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("R14_ROLE_PASSWORD", "papel-de-teste");
+    env.remove("ASAN_OPTIONS");
+    env.remove("LD_PRELOAD");
+    shell.setProcessEnvironment(env);
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start("bash", {"-c", "ulimit -f 4; exec \"$0\" \"$@\"", R14_HOST_PATH, "--settings",
+                         settingsFor(dir_->path("plant.db"), "senha-certa"), "--library", R14_LIBRARY_PATH, "--pdf", pdf,
+                         "--no-slaughter-filter"});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(shell.readAll());
+    EXPECT_EQ(shell.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(shell.exitCode(), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains("o arquivo passaria do tamanho máximo permitido")) << output.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(QDir(dir_->root()).entryList({"limited.pdf*"}, QDir::Files | QDir::Hidden), QStringList{});
 }
 
 TEST_F(HostProgram, ThePdfAndTheSpreadsheetMustBeTwoFiles) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <csignal>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -85,19 +86,19 @@ long long wholeNumber(const std::string& option, const std::string& text, long l
     return value;
 }
 
-QDate parseDate(const std::string& text) {
+QDate parseDate(const std::string& option, const std::string& text) {
     const QDate date = QDate::fromString(QString::fromStdString(text), QStringLiteral("dd/MM/yyyy"));
-    if (!date.isValid()) throw UsageError("not a date (dd/mm/yyyy): " + text);
+    if (!date.isValid()) throw UsageError(option + " takes dates as dd/mm/yyyy, not \"" + text + "\"");
     return date;
 }
 
-QDateTime parseDateTime(const std::string& text) {
+QDateTime parseDateTime(const std::string& option, const std::string& text) {
     const QString value = QString::fromStdString(text);
     for (const char* format : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy"}) {
         const QDateTime moment = QDateTime::fromString(value, QString::fromLatin1(format));
         if (moment.isValid()) return moment;
     }
-    throw UsageError("not a date and time (dd/mm/yyyy[ hh:mm:ss]): " + text);
+    throw UsageError(option + " takes moments as dd/mm/yyyy[ hh:mm[:ss]], not \"" + text + "\"");
 }
 
 // "A,B" → {A, B}; "A" → {A, A}.
@@ -119,14 +120,14 @@ bool parseReportOption(const std::string& a, Next next, r14::host::HeadlessRepor
     else if (a == "--slaughter") {
         const auto [first, last] = splitPeriod(next());
         r.slaughterFilter = true;
-        r.slaughterFirst = parseDate(first);
-        r.slaughterLast = parseDate(last);
+        r.slaughterFirst = parseDate(a, first);
+        r.slaughterLast = parseDate(a, last);
     } else if (a == "--no-slaughter-filter") r.slaughterFilter = false;
     else if (a == "--loading") {
         const auto [first, last] = splitPeriod(next());
         r.loadingFilter = true;
-        r.loadingFirst = parseDateTime(first);
-        r.loadingLast = parseDateTime(last);
+        r.loadingFirst = parseDateTime(a, first);
+        r.loadingLast = parseDateTime(a, last);
     } else if (a == "--no-loading-filter") r.loadingFilter = false;
     else if (a == "--order-by") {
         const std::string by = next();
@@ -322,6 +323,10 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     // This program writes long reports; the library leaves the allocator to the program.
     r14::report::keepFreedMemoryForReuse();
+#ifdef SIGXFSZ
+    // A file past the size limit (ulimit -f) is then a failed write, told as such, not the end of the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     try {
         return run(argc, argv);
     } catch (const HelpAsked&) {

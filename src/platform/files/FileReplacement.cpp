@@ -21,8 +21,6 @@ namespace r14::files {
 
 namespace {
 
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 // The system calls of a replacement, one form per system. Each returns 0 or an errno value.
 #if defined(_WIN32)
 std::wstring wide(const QString& path) { return QDir::toNativeSeparators(path).toStdWString(); }

@@ -1,5 +1,8 @@
 #include "platform/files/FileTargets.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
@@ -37,6 +40,20 @@ QString requireRegularTarget(const QString& path) {
                               ? QStringLiteral("'%1'").arg(path)
                               : QStringLiteral("'%1' (link para '%2')").arg(path, target.filePath());
     throw FileError(QStringLiteral("O arquivo %1 existe e é %2, não um arquivo comum: não foi substituído.").arg(shown, kindOf(target)));
+}
+
+QString systemReason(int error) {
+    switch (error) {
+        case ENOSPC: return QStringLiteral("não há espaço livre no disco");
+        case EFBIG: return QStringLiteral("o arquivo passaria do tamanho máximo permitido");
+#ifdef EDQUOT
+        case EDQUOT: return QStringLiteral("a cota de disco do usuário acabou");
+#endif
+        case EACCES:
+        case EPERM: return QStringLiteral("sem permissão de gravação");
+        case EROFS: return QStringLiteral("o disco só permite leitura");
+        default: return QString::fromLocal8Bit(std::strerror(error));
+    }
 }
 
 QString cannotWriteMessage(const QString& path, const QString& reason) {

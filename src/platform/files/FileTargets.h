@@ -23,6 +23,10 @@ private:
 // folder would be replaced by a regular file) or when the links loop; the file is left as it is.
 QString requireRegularTarget(const QString& path);
 
+// Why a file operation failed, from its errno value: in Portuguese for what a user can act on (a
+// full disk, a size limit, a quota, no permission, a read-only disk), the system's words otherwise.
+QString systemReason(int error);
+
 // "Não foi possível gravar o arquivo '<path, absolute>': <reason>", the words every writer uses.
 QString cannotWriteMessage(const QString& path, const QString& reason);
 

@@ -6,6 +6,7 @@
 #include "platform/files/FileTargets.h"
 #include "platform/report/Pipeline.h"
 #include "platform/report/pdf/DocumentWriter.h"
+#include "platform/report/pdf/PdfFile.h"
 
 namespace r14::report {
 
@@ -15,8 +16,12 @@ bool writePdf(const PageDocument& document, const QString& path, const PdfOption
         files::FileReplacement replacement(path);
         QFile file(replacement.temporaryPath());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) replacement.fail(file.errorString());
-        if (!pdf::writeDocument(document, file, options)) return false;
-        if (!file.flush() || file.error() != QFileDevice::NoError) replacement.fail(file.errorString());
+        try {
+            if (!pdf::writeDocument(document, file, options)) return false;
+        } catch (const pdf::WriteFailed& e) {
+            replacement.fail(e.error() != 0 ? files::systemReason(e.error()) : QString::fromStdString(e.what()));
+        }
+        if (!file.flush()) replacement.fail(file.errorString());
         file.close();
         replacement.commit();
         return true;

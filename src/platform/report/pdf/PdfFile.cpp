@@ -1,5 +1,7 @@
 #include "platform/report/pdf/PdfFile.h"
 
+#include <cerrno>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -46,8 +48,7 @@ void PdfFile::write(std::string_view bytes) {
     if (pending_.size() + bytes.size() > kFlushBytes) {
         flush();
         if (bytes.size() > kFlushBytes) {
-            device_.write(bytes.data(), static_cast<qint64>(bytes.size()));
-            written_ += static_cast<std::int64_t>(bytes.size());
+            put(bytes.data(), bytes.size());
             return;
         }
     }
@@ -56,9 +57,17 @@ void PdfFile::write(std::string_view bytes) {
 
 void PdfFile::flush() {
     if (pending_.empty()) return;
-    device_.write(pending_.data().data(), static_cast<qint64>(pending_.size()));
-    written_ += static_cast<std::int64_t>(pending_.size());
+    put(pending_.data().data(), pending_.size());
     pending_.clear();
+}
+
+void PdfFile::put(const char* bytes, std::size_t size) {
+    errno = 0;
+    if (device_.write(bytes, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
+        const int error = errno;
+        throw WriteFailed(device_.errorString().toStdString(), error);
+    }
+    written_ += static_cast<std::int64_t>(size);
 }
 
 void PdfFile::finish(int catalog, int info) {
