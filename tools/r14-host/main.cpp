@@ -24,6 +24,7 @@
 #include "platform/system/LoadedLibrary.h"
 #include "platform/ui/Messages.h"
 #include "platform/files/FileTargets.h"
+#include "platform/files/TemporaryFiles.h"
 #include "platform/report/MemoryTuning.h"
 
 namespace {
@@ -320,12 +321,25 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
+#if !defined(_WIN32)
+extern "C" void removeTemporaryFilesAndEnd(int signal) {
+    r14::files::removeTemporaryFilesNow();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+#endif
+
 int main(int argc, char** argv) {
     // This program writes long reports; the library leaves the allocator to the program.
     r14::report::keepFreedMemoryForReuse();
 #ifdef SIGXFSZ
     // A file past the size limit (ulimit -f) is then a failed write, told as such, not the end of the process.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#if !defined(_WIN32)
+    // Ended from outside (SIGTERM, Ctrl+C, the terminal closed): no half-written file is left
+    // beside its target.
+    for (const int ending : {SIGTERM, SIGINT, SIGHUP}) std::signal(ending, removeTemporaryFilesAndEnd);
 #endif
     try {
         return run(argc, argv);

@@ -1,5 +1,7 @@
 #include "platform/files/FileReplacement.h"
 
+#include "platform/files/TemporaryFiles.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #if defined(_WIN32)
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <utility>
 #include <cstring>
 
 #include "platform/files/FileTargets.h"
@@ -62,6 +65,7 @@ FileReplacement::FileReplacement(const QString& path) : path_(path), target_(req
         const int error = createExclusive(candidate);
         if (error == 0) {
             temporary_ = candidate;
+            slot_ = rememberTemporaryFile(temporary_);
             return;
         }
         if (error != EEXIST) fail(systemReason(error));
@@ -71,6 +75,7 @@ FileReplacement::FileReplacement(const QString& path) : path_(path), target_(req
 
 FileReplacement::~FileReplacement() {
     if (!committed_ && !temporary_.isEmpty()) removeFile(temporary_);
+    forgetTemporaryFile(slot_);
 }
 
 void FileReplacement::requireSameTarget() const {
@@ -98,6 +103,7 @@ void FileReplacement::commit() {
     if (!MoveFileExW(wide(temporary_).c_str(), wide(target_).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         failWindows();
     committed_ = true;
+    forgetTemporaryFile(std::exchange(slot_, -1));
 }
 #else
 void FileReplacement::commit() {
@@ -116,6 +122,7 @@ void FileReplacement::commit() {
     ::close(descriptor);
     if (::rename(temporary.constData(), target.constData()) != 0) fail(systemReason(errno));
     committed_ = true;
+    forgetTemporaryFile(std::exchange(slot_, -1));
 }
 #endif
 

@@ -37,6 +37,7 @@ private:
     QString path_;
     QString target_;
     QString temporary_;
+    int slot_ = -1;  // in the temporary files a program ended by a signal removes
     bool committed_ = false;
 };
 

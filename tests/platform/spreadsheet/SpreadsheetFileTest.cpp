@@ -15,6 +15,7 @@
 
 #include "platform/files/FileReplacement.h"
 #include "platform/files/FileTargets.h"
+#include "platform/files/TemporaryFiles.h"
 #include "platform/spreadsheet/Spreadsheet.h"
 #include "support/TempDir.h"
 #include "support/XlsxReader.h"
@@ -256,6 +257,29 @@ TEST(SpreadsheetFile, ATargetSwappedDuringTheWriteIsRefusedAtTheEnd) {
     EXPECT_FALSE(fs::exists(dir.path("b.xlsx").toStdString()));
     // Only the link, as it was left; no temporary file.
     EXPECT_EQ(QDir(dir.root()).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"latest.xlsx"});
+}
+
+// What a program ended by a signal removes: the temporary files being written, and only those.
+TEST(SpreadsheetFile, TheTemporaryFilesBeingWrittenAreRemovedAtOnceWhenTheProgramIsEnded) {
+    r14::test::TempDir dir;
+    {
+        r14::files::FileReplacement first(dir.path("a.xlsx"));
+        r14::files::FileReplacement second(dir.path("b.pdf"));
+        const QString kept = dir.path("kept.txt");
+        QFile(kept).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QFile::exists(first.temporaryPath()));
+        r14::files::removeTemporaryFilesNow();
+        EXPECT_FALSE(QFile::exists(first.temporaryPath()));
+        EXPECT_FALSE(QFile::exists(second.temporaryPath()));
+        EXPECT_TRUE(QFile::exists(kept));
+    }
+    // Once a replacement is done with, its name is forgotten.
+    r14::files::FileReplacement done(dir.path("c.xlsx"));
+    const QString temporary = done.temporaryPath();
+    done.commit();
+    QFile(temporary).open(QIODevice::WriteOnly);  // another file of that name, not the module's
+    r14::files::removeTemporaryFilesNow();
+    EXPECT_TRUE(QFile::exists(temporary));
 }
 #endif
 
