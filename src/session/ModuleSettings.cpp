@@ -52,13 +52,21 @@ ModuleSettings ModuleSettings::load(const QString& path) {
     settings.file = QFileInfo(file).absoluteFilePath();
     if (file.open(QIODevice::ReadOnly)) {
         const db::SettingsText text(withoutComments(QString::fromUtf8(file.readAll())));
-        settings.driver = text.valueOr(QStringLiteral("DRIVER"), settings.driver).trimmed();
+        // An empty DRIVER= is no driver named: the embedded database, as without the line.
+        const QString driver = text.valueOr(QStringLiteral("DRIVER")).trimmed();
+        if (!driver.isEmpty()) settings.driver = driver;
         settings.rolePassword = text.valueOr(QStringLiteral("ROLE PASSWORD"));
+        const QString rowsText = text.valueOr(QStringLiteral("FETCH ROWS")).trimmed();
         bool ok = false;
-        const int rows = text.valueOr(QStringLiteral("FETCH ROWS")).trimmed().toInt(&ok);
+        const int rows = rowsText.toInt(&ok);
         if (ok && rows > 0) settings.fetchRows = rows;
+        else if (!rowsText.isEmpty())
+            settings.problem = QStringLiteral("A linha FETCH ROWS=%1 do arquivo %2 não é um número de linhas maior que zero: "
+                                              "corrija-a ou apague-a (sem ela são %3 linhas por vez).")
+                                   .arg(rowsText, settings.file)
+                                   .arg(settings.fetchRows);
     }
-    if (qEnvironmentVariableIsSet("R14_DRIVER")) settings.driver = qEnvironmentVariable("R14_DRIVER");
+    if (!qEnvironmentVariable("R14_DRIVER").trimmed().isEmpty()) settings.driver = qEnvironmentVariable("R14_DRIVER").trimmed();
     if (qEnvironmentVariableIsSet("R14_ROLE_PASSWORD")) settings.rolePassword = qEnvironmentVariable("R14_ROLE_PASSWORD");
     return settings;
 }

@@ -16,6 +16,9 @@ struct ModuleSettings {
     // The settings file read, or looked for when it does not exist (absolute); empty for
     // settings made in code.
     QString file;
+    // What of the file cannot be used (a FETCH ROWS that is no count of rows), told when the
+    // module connects: the module loads without a word to say.
+    QString problem;
 
     // Reads the file beside the library (or `path` when given), then the environment.
     static ModuleSettings load(const QString& path = {});

@@ -74,6 +74,7 @@ TGlobal_Library::~TGlobal_Library() {
 void TGlobal_Library::FormCreate() { SQLconectionThreads.close(); }
 
 void TGlobal_Library::DBXConnectionAfterConnect(db::Connection& connection) {
+    if (!settings_.problem.isEmpty()) throw std::runtime_error(settings_.problem.toStdString());
     db::Query query(connection);
     query.setSql({setRoleStatement(settings_)});
     query.execute();

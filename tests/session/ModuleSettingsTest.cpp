@@ -30,6 +30,18 @@ TEST(ModuleSettings, ReadsTheDriverTheRolePasswordAndTheRowsPerRoundTrip) {
     EXPECT_EQ(settings.fetchRows, 250);
     for (const char* rows : {"", "abc", "0", "-5"}) EXPECT_EQ(loaded(QByteArray("FETCH ROWS=") + rows).fetchRows, 1000) << rows;
     EXPECT_EQ(loaded("").driver, "sqlite");
+    EXPECT_EQ(loaded("DRIVER=\n").driver, "sqlite");
+    EXPECT_EQ(loaded("DRIVER=  \n").driver, "sqlite");
+}
+
+TEST(ModuleSettings, AFetchRowsThatIsNoCountOfRowsIsAProblemToTell) {
+    for (const char* rows : {"abc", "0", "-5", "1e3"}) {
+        SCOPED_TRACE(rows);
+        const auto settings = loaded(QByteArray("FETCH ROWS=") + rows);
+        EXPECT_TRUE(settings.problem.contains(QStringLiteral("FETCH ROWS=") + rows)) << settings.problem.toStdString();
+        EXPECT_TRUE(settings.problem.contains(settings.file)) << settings.problem.toStdString();
+    }
+    for (const char* fine : {"FETCH ROWS=", "FETCH ROWS=250", "DRIVER=sqlite"}) EXPECT_EQ(loaded(fine).problem, "") << fine;
 }
 
 TEST(ModuleSettings, LinesThatStartWithAHashAreComments) {

@@ -86,6 +86,13 @@ TEST_F(RolePassword, AMissingOneSaysWhereItIsReadFrom) {
     EXPECT_EQ(connectFailure(settingsFile("absent.settings", nullptr)), "");
 }
 
+// The module connects with its settings' problem said, not with the problem ignored.
+TEST_F(RolePassword, ABadFetchRowsIsToldWhenTheModuleConnectsAndAnEmptyDriverIsTheEmbeddedOne) {
+    const std::string message = connectFailure(settingsFile("rows.settings", "ROLE PASSWORD=papel-certo\nFETCH ROWS=abc\n"));
+    EXPECT_NE(message.find("FETCH ROWS=abc"), std::string::npos) << message;
+    EXPECT_EQ(connectFailure(settingsFile("driver.settings", "ROLE PASSWORD=papel-certo\nDRIVER=\n")), "");
+}
+
 TEST_F(RolePassword, OneHoldingADoubleQuoteIsRefused) {
     const std::string message = connectFailure(settingsFile("quote.settings", "ROLE PASSWORD=papel\" OR \"x\n"));
     EXPECT_NE(message.find("aspas duplas"), std::string::npos) << message;
