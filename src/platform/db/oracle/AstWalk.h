@@ -66,4 +66,10 @@ void forEachChild(const Expr& e, OnExpr&& onExpr, OnQuery&& onQuery)
 // Calls `f` for every expression anywhere in `query`, nested queries included.
 void forEachExpressionIn(const Query& query, const std::function<void(const Expr&)>& f);
 
+// Calls `f` for `query` and for every query in it (each branch's inline views and sub-queries),
+// however nested, outer ones first.
+void forEachQuery(const Query& query, const std::function<void(const Query&)>& f);
+// Calls `f` for every query in `e` (its sub-queries and theirs).
+void forEachQueryIn(const Expr& e, const std::function<void(const Query&)>& f);
+
 }  // namespace r14::db::oracle::ast

@@ -4,6 +4,7 @@
 #include "platform/db/oracle/FunctionCatalog.h"
 #include "platform/db/oracle/OracleDialect.h"
 #include "platform/db/oracle/SqlText.h"
+#include "platform/db/oracle/Unicode.h"
 
 #include <algorithm>
 #include <cctype>
@@ -35,18 +36,11 @@ struct Scope {
 
 bool isGroup(StaticType type) { return type == StaticType::Number || type == StaticType::Text || type == StaticType::Date; }
 
-std::string upper(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
-
 }  // namespace
 
 StaticType typeGroupOfDeclared(std::string_view declared)
 {
-    const std::string type = upper(declared);
+    const std::string type = toUpperUtf8(declared);
     const auto has = [&](std::string_view part) { return type.find(part) != std::string::npos; };
     if (type.starts_with("DATE") || type.starts_with("TIMESTAMP"))
         return StaticType::Date;
@@ -60,7 +54,7 @@ StaticType typeGroupOfDeclared(std::string_view declared)
 
 bool declaresWholeNumbers(std::string_view declared)
 {
-    std::string type = upper(declared);
+    std::string type = toUpperUtf8(declared);
     std::erase(type, ' ');
     if (type.starts_with("INT"))
         return true;

@@ -124,51 +124,6 @@ JoinLayout layoutOf(const SelectCore& core)
     return layout;
 }
 
-void forEachQuery(const Query& q, const std::function<void(const Query&)>& f);
-
-// Every sub-query of an expression, however nested.
-void forEachQueryIn(const Expr& e, const std::function<void(const Query&)>& f)
-{
-    forEachChild(e, [&](const Expr& child) { forEachQueryIn(child, f); }, [&](const Query& sub) { forEachQuery(sub, f); });
-}
-
-// Every query of a query: itself, each inline view, each sub-query, however nested.
-void forEachQuery(const Query& q, const std::function<void(const Query&)>& f)
-{
-    f(q);
-    const auto inExpr = [&](const Expr& e) { forEachQueryIn(e, f); };
-    for (const QueryTerm& term : q.terms) {
-        if (const auto* sub = std::get_if<QueryPtr>(&term.body)) {
-            forEachQuery(**sub, f);
-            continue;
-        }
-        const auto& core = std::get<SelectCore>(term.body);
-        const auto source = [&](const TableSource& s) {
-            if (s.inlineView)
-                forEachQuery(*s.inlineView, f);
-        };
-        for (const FromEntry& entry : core.from) {
-            source(entry.source);
-            for (const Join& join : entry.joins) {
-                source(join.source);
-                if (join.on)
-                    inExpr(*join.on);
-            }
-        }
-        for (const SelectItem& item : core.items)
-            if (item.expr)
-                inExpr(*item.expr);
-        if (core.where)
-            inExpr(*core.where);
-        for (const Expr& g : core.groupBy)
-            inExpr(g);
-        if (core.having)
-            inExpr(*core.having);
-    }
-    for (const OrderItem& item : q.orderBy)
-        inExpr(item.expr);
-}
-
 }  // namespace
 
 bool isRownumColumn(const Expr& e)
